@@ -1,0 +1,57 @@
+// The seam between the portable kit and the system under it. A backend shows
+// finished frames, reports input and plays mixed sound; it never draws.
+// Exactly one backend is linked into each program.
+#ifndef VELMORA_KIT_BACKEND_H
+#define VELMORA_KIT_BACKEND_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct BackendEvents {
+    bool quit;     // window closed or the program asked to end
+    bool active;   // focused and not minimised
+    bool exposed;  // the window lost its picture and needs it again
+};
+
+struct AudioFormat {
+    int rate;      // frames per second
+    int channels;  // 1 or 2, signed 16-bit samples
+};
+
+// PlatformInit, first: false while another copy of this program runs.
+bool BackendClaimInstance();
+// PlatformInit, after the log has started: shows the window. false, with the
+// reason logged, when no window can be shown.
+bool BackendOpenWindow(int width, int height);
+// SetWindowTitle: the caption, already converted to UTF-8.
+void BackendSetTitle(const char* utf8);
+// PresentFrame: shows width x height XRGB pixels (changed false when they
+// equal the last frame shown), then waits for the next refresh.
+// false when showing failed.
+bool BackendPresent(const uint32_t* pixels, int width, int height, bool changed);
+// Handles pending window events.
+BackendEvents BackendPollEvents();
+// Sleeps until an event arrives or timeoutMs has passed.
+void BackendWaitEvents(int timeoutMs);
+// The keyboard as it is now, indexed by DirectInput scan code, 1 = held.
+void BackendReadKeys(unsigned char keys[256]);
+// Milliseconds on a clock that never goes back.
+uint64_t BackendTicksMs();
+void BackendSleepMs(int ms);
+
+// Sound: the device pulls mixed samples from KitMixAudio (kit/mixer.h) on its
+// own thread. false, with the reason logged, when there is no device.
+bool BackendOpenAudio(AudioFormat* format);
+// Decodes a RIFF WAVE file into signed 16-bit samples of the device format.
+bool BackendDecodeWave(const unsigned char* data, size_t size,
+                       const AudioFormat& format, std::vector<int16_t>* samples);
+// Keeps the mixing thread out while the kit changes what it plays.
+void BackendLockAudio();
+void BackendUnlockAudio();
+void BackendCloseAudio();
+
+// PlatformEnd: closes the window and gives back what the backend took.
+void BackendClose();
+
+#endif

@@ -1,0 +1,32 @@
+// The headless backend: no window, keys scripted per tick, every presented
+// frame handed to a callback. Its clock is the tick counter: a tick passes at
+// every present and at every wait while the window is inactive.
+#ifndef VELMORA_KIT_BACKENDS_HEADLESS_H
+#define VELMORA_KIT_BACKENDS_HEADLESS_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct HeadlessTick {
+    std::array<unsigned char, 256> keys{};  // 1 = held during this tick
+    bool close = false;                     // the window is closed
+    bool inactive = false;                  // focus lost or minimised
+};
+
+struct HeadlessConfig {
+    // Tick 0 is start-up; tick n is the n-th pass of the game's loop. Past the
+    // last tick the window is closed, so every run ends.
+    std::vector<HeadlessTick> ticks;
+    bool noDisplay = false;          // the window cannot be opened
+    bool otherCopyRunning = false;   // the single-copy lock is taken
+    // Called at every present: its number (1-based) and the pixels shown.
+    std::function<void(int present, const uint32_t* pixels)> onPresent;
+};
+
+void HeadlessConfigure(HeadlessConfig config);
+int HeadlessCurrentTick();
+int HeadlessPresentCount();
+
+#endif

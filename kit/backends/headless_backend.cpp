@@ -1,0 +1,77 @@
+#include "kit/backend.h"
+#include "kit/backends/headless.h"
+#include "kit/log.h"
+
+namespace {
+
+HeadlessConfig config;
+int tick = 0;
+int presents = 0;
+
+const HeadlessTick* Current() {
+    if (tick < 0 || static_cast<size_t>(tick) >= config.ticks.size()) return nullptr;
+    return &config.ticks[static_cast<size_t>(tick)];
+}
+
+}  // namespace
+
+void HeadlessConfigure(HeadlessConfig newConfig) {
+    config = std::move(newConfig);
+    tick = 0;
+    presents = 0;
+}
+
+int HeadlessCurrentTick() { return tick; }
+int HeadlessPresentCount() { return presents; }
+
+bool BackendClaimInstance() { return !config.otherCopyRunning; }
+
+bool BackendOpenWindow(int, int) {
+    if (config.noDisplay) {
+        LogLine("no display: the headless backend was told to have none");
+        return false;
+    }
+    return true;
+}
+
+void BackendSetTitle(const char*) {}
+
+bool BackendPresent(const uint32_t* pixels, int, int, bool) {
+    ++presents;
+    if (config.onPresent) config.onPresent(presents, pixels);
+    ++tick;
+    return true;
+}
+
+BackendEvents BackendPollEvents() {
+    const HeadlessTick* now = Current();
+    BackendEvents events{};
+    events.quit = !now || now->close;
+    events.active = now && !now->inactive;
+    return events;
+}
+
+void BackendWaitEvents(int) { ++tick; }
+
+void BackendReadKeys(unsigned char keys[256]) {
+    const HeadlessTick* now = Current();
+    for (int i = 0; i < 256; ++i) keys[i] = now ? now->keys[static_cast<size_t>(i)] : 0;
+}
+
+uint64_t BackendTicksMs() { return static_cast<uint64_t>(tick) * 50 / 3; }
+void BackendSleepMs(int) {}
+
+bool BackendOpenAudio(AudioFormat*) {
+    LogLine("no audio device: the headless backend plays no sound");
+    return false;
+}
+
+bool BackendDecodeWave(const unsigned char*, size_t, const AudioFormat&,
+                       std::vector<int16_t>*) {
+    return false;
+}
+
+void BackendLockAudio() {}
+void BackendUnlockAudio() {}
+void BackendCloseAudio() {}
+void BackendClose() {}

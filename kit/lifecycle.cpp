@@ -1,0 +1,155 @@
+// Start, frames and end of the kit.
+#include "platform/platform.h"
+
+#include "kit/backend.h"
+#include "kit/handles.h"
+#include "kit/kit_state.h"
+#include "kit/log.h"
+#include "kit/sound.h"
+#include "kit/text_encoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kBackBufferTarget = -2;
+constexpr int kInactiveWaitMs = 100;
+constexpr uint64_t kInactiveRedrawMs = 500;
+
+void ShowAgain() {
+    KitState& kit = Kit();
+    if (!kit.shown.empty())
+        BackendPresent(kit.shown.data(), kScreenWidth, kScreenHeight, true);
+}
+
+}  // namespace
+
+KitState& Kit() {
+    static KitState kit;
+    return kit;
+}
+
+Surface* KitDrawTarget() {
+    KitState& kit = Kit();
+    return kit.started ? kit.target : nullptr;
+}
+
+bool KitAwaitActive() {
+    KitState& kit = Kit();
+    uint64_t lastShow = BackendTicksMs();
+    while (!kit.closed) {
+        const BackendEvents events = BackendPollEvents();
+        if (events.quit) {
+            kit.closed = true;
+            break;
+        }
+        if (events.active) return true;
+        const uint64_t now = BackendTicksMs();
+        if (events.exposed || now - lastShow >= kInactiveRedrawMs) {
+            ShowAgain();
+            lastShow = now;
+        }
+        BackendWaitEvents(kInactiveWaitMs);
+    }
+    return false;
+}
+
+int ChangeWindowMode(int windowed) {
+    Kit().windowed = windowed != 0;
+    return 0;
+}
+
+int PlatformInit() {
+    KitState& kit = Kit();
+    if (kit.started) return 0;
+    // Checked before the log starts: the log belongs to the copy that runs.
+    if (!BackendClaimInstance()) {
+        LogLine("another copy is already running; not starting");
+        return -1;
+    }
+    LogStart();
+    LogLine("kit starting");
+    LogNest nest;
+    if (!kit.windowed) LogLine("full screen is not available; using a window");
+    if (!BackendOpenWindow(kScreenWidth, kScreenHeight)) {
+        LogLine("no window could be opened; the kit does not start");
+        BackendClose();
+        return -1;
+    }
+    kit.backBuffer.width = kScreenWidth;
+    kit.backBuffer.height = kScreenHeight;
+    kit.backBuffer.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    kit.shown.clear();
+    kit.target = &kit.backBuffer;
+    kit.closed = false;
+    kit.started = true;
+    SoundStart();
+    LogLine("kit started");
+    return 0;
+}
+
+int PlatformEnd() {
+    KitState& kit = Kit();
+    if (!kit.started) return 0;
+    LogLine("kit ending");
+    SoundStop();
+    HandleReleaseAll();
+    BackendClose();
+    kit.started = false;
+    kit.target = nullptr;
+    kit.backBuffer = Surface();
+    kit.shown = std::vector<uint32_t>();
+    LogLine("kit ended");
+    LogEnd();
+    return 0;
+}
+
+int SelectDrawTarget(int target) {
+    KitState& kit = Kit();
+    if (!kit.started || target != kBackBufferTarget) return -1;
+    kit.target = &kit.backBuffer;
+    return 0;
+}
+
+int SetWindowTitle(const char* text) {
+    if (!Kit().started || !text) return -1;
+    char caption[256];
+    std::strncpy(caption, text, sizeof caption - 1);
+    caption[sizeof caption - 1] = '\0';
+    BackendSetTitle(Cp932ToUtf8(caption).c_str());
+    return 0;
+}
+
+int PresentFrame() {
+    KitState& kit = Kit();
+    if (!kit.started || kit.closed) return -1;
+    const std::vector<uint32_t>& frame = kit.backBuffer.pixels;
+    const bool changed = kit.shown != frame;
+    if (changed) kit.shown = frame;
+    if (!BackendPresent(frame.data(), kScreenWidth, kScreenHeight, changed)) {
+        LogLine("showing the frame failed");
+        return -1;
+    }
+    return 0;
+}
+
+int PumpMessages() {
+    if (!Kit().started) return -1;
+    return KitAwaitActive() ? 0 : -1;
+}
+
+int ClearTarget(const KitRect* rect) {
+    Surface* target = KitDrawTarget();
+    if (!target) return -1;
+    int left = 0, top = 0, right = target->width, bottom = target->height;
+    if (rect) {
+        left = std::max(left, rect->left);
+        top = std::max(top, rect->top);
+        right = std::min(right, rect->right);
+        bottom = std::min(bottom, rect->bottom);
+    }
+    for (int y = top; y < bottom; ++y)
+        std::fill(target->Row(y) + left, target->Row(y) + std::max(left, right), 0u);
+    return 0;
+}

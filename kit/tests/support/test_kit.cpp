@@ -1,0 +1,52 @@
+#include "kit/tests/support/test_kit.h"
+
+#include "kit/backends/headless.h"
+#include "kit/kit_state.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+ScopedWorkDir::ScopedWorkDir() {
+    char pattern[] = "/tmp/velmora-test-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) ADD_FAILURE() << "mkdtemp failed";
+    path_ = made ? made : "/tmp";
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedKit::ScopedKit() {
+    HeadlessConfig config;
+    config.ticks.resize(1000);
+    HeadlessConfigure(config);
+    ChangeWindowMode(1);
+    if (PlatformInit() != 0) ADD_FAILURE() << "PlatformInit failed";
+    SelectDrawTarget(-2);
+}
+
+ScopedKit::~ScopedKit() { PlatformEnd(); }
+
+uint32_t PixelAt(int x, int y) {
+    const Surface& buffer = Kit().backBuffer;
+    if (x < 0 || y < 0 || x >= buffer.width || y >= buffer.height) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
+        return 0;
+    }
+    return buffer.Row(y)[x] & 0xFFFFFFu;
+}
+
+int LitPixelCount() {
+    int count = 0;
+    for (uint32_t p : Kit().backBuffer.pixels) count += (p & 0xFFFFFFu) != 0;
+    return count;
+}

@@ -1,0 +1,25 @@
+// The match: the board, the marker, the drop and the check for four in a line.
+#ifndef VELMORA_MATCH_BOARD_H
+#define VELMORA_MATCH_BOARD_H
+
+constexpr int kRows = 6;
+constexpr int kColumns = 7;
+
+// Row 0 at the bottom, column 0 at the left; 0 empty, +1 player 1, -1 player 2.
+extern int board[kRows][kColumns];
+extern int selectedColumn;
+extern int dropCount;  // even: player 1 drops next
+// A key acts only while its flag is 1; a frame with the key up re-arms it.
+extern unsigned char spaceReady;
+extern unsigned char leftReady;
+extern unsigned char rightReady;
+
+constexpr int fourOfPlayer1 = 4;
+constexpr int fourOfPlayer2 = -4;
+
+void RunBoardScreen();
+void DrawBoard();
+// 1 when four in a line stand on the board (the winner is drawn), else 0.
+int CheckWin();
+
+#endif

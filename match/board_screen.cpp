@@ -1,0 +1,118 @@
+#include "match/board.h"
+
+#include "platform/platform.h"
+#include "shell/assets.h"
+
+int board[kRows][kColumns];
+int selectedColumn;
+int dropCount;
+unsigned char spaceReady;
+unsigned char leftReady;
+unsigned char rightReady;
+
+namespace {
+
+constexpr int kSpace = 57;
+constexpr int kLeft = 203;
+constexpr int kRight = 205;
+constexpr int kPlayer1Tile = 3;
+constexpr int kPlayer2Tile = 1;
+
+int CellX(int column) { return 140 + 45 * column; }
+int CellY(int row) { return 427 - 45 * row; }
+
+void DrawGrid() {
+    for (int k = 0; k <= 7; ++k) {
+        const int x = 117 + 45 * k;
+        DrawLineSegment(x, 140, x, 450, white, 1);
+    }
+    for (int k = 0; k <= 6; ++k) {
+        const int y = 450 - 45 * k;
+        DrawLineSegment(117, y, 432, y, white, 1);
+    }
+}
+
+void DrawInstructions() {
+    // "SPACEキー:玉を落とす"
+    DrawTextAt(200, 30, "SPACE\x83\x4c\x81\x5b:\x8b\xca\x82\xf0\x97\x8e\x82\xc6\x82\xb7",
+               white, 0);
+    // "←→:落とす場所選択"
+    DrawTextAt(200, 50,
+               "\x81\xa9\x81\xa8:\x97\x8e\x82\xc6\x82\xb7\x8f\xea\x8f\x8a\x91\x49\x91\xf0",
+               white, 0);
+    // "～ルール～"
+    DrawTextAt(450, 150, "\x81\x60\x83\x8b\x81\x5b\x83\x8b\x81\x60", white, 0);
+    // "縦・横・ななめの"
+    DrawTextAt(450, 170, "\x8f\x63\x81\x45\x89\xa1\x81\x45\x82\xc8\x82\xc8\x82\xdf\x82\xcc",
+               white, 0);
+    // "いずれかを4つ並べたら"
+    DrawTextAt(450, 190,
+               "\x82\xa2\x82\xb8\x82\xea\x82\xa9\x82\xf0"
+               "4\x82\xc2\x95\xc0\x82\xd7\x82\xbd\x82\xe7",
+               white, 0);
+    // "勝ち"
+    DrawTextAt(450, 210, "\x8f\x9f\x82\xbf", white, 0);
+}
+
+void MoveMarker() {
+    if (IsKeyDown(kRight) == 0) {
+        rightReady = 1;
+    } else if (rightReady == 1 && selectedColumn < kColumns - 1) {
+        ++selectedColumn;
+        rightReady = 0;
+    }
+    if (IsKeyDown(kLeft) == 0) {
+        leftReady = 1;
+    } else if (leftReady == 1 && selectedColumn > 0) {
+        --selectedColumn;
+        leftReady = 0;
+    }
+}
+
+void DrawDiscs() {
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            if (board[row][column] == 1) {
+                DrawImageAt(CellX(column), CellY(row), ballTiles[kPlayer1Tile]);
+            } else if (board[row][column] == -1) {
+                DrawImageAt(CellX(column), CellY(row), ballTiles[kPlayer2Tile]);
+            }
+        }
+    }
+}
+
+void DropDisc() {
+    if (IsKeyDown(kSpace) == 0) {
+        spaceReady = 1;
+        return;
+    }
+    if (spaceReady != 1) return;
+    for (int row = 0; row < kRows; ++row) {
+        if (board[row][selectedColumn] == 0) {
+            board[row][selectedColumn] = dropCount % 2 == 0 ? 1 : -1;
+            ++dropCount;
+            spaceReady = 0;
+            return;
+        }
+    }
+    // A full column takes nothing and leaves Space armed.
+}
+
+}  // namespace
+
+void DrawBoard() {
+    DrawGrid();
+    DrawInstructions();
+    MoveMarker();
+    DrawImageAt(CellX(selectedColumn), 130, markerImage);
+    DrawDiscs();
+}
+
+void RunBoardScreen() {
+    DrawBoard();
+    DropDisc();
+    if (CheckWin() == 1) {
+        // "Escで終了"
+        DrawTextAt(200, 200, "Esc\x82\xc5\x8f\x49\x97\xb9", white, 0);
+    }
+}

@@ -1,0 +1,46 @@
+#include "title/title_menu.h"
+
+#include "platform/platform.h"
+#include "shell/assets.h"
+
+int menuChoice;
+int gameStarted;
+unsigned char keyState[256];
+
+namespace {
+
+constexpr int kEnter = 28;
+constexpr int kUp = 200;
+constexpr int kDown = 208;
+
+void DrawTitleMenu() {
+    DrawImageAt(320, 100, titleImage);
+    DrawImageAt(320, 300, startImage);
+    DrawImageAt(320, 400, exitImage);
+    for (int k = 0; k <= 8; ++k) {
+        DrawImageAt(140 + 45 * k, 200, ballTiles[0]);
+        DrawImageAt(140 + 45 * k, 245, ballTiles[2]);
+    }
+    // "↑↓:操作, Enter:決定 となっとるよ"
+    DrawTextAt(340, 450,
+               "\x81\xaa\x81\xab:\x91\x80\x8d\xec, Enter:\x8c\x88\x92\xe8 "
+               "\x82\xc6\x82\xc8\x82\xc1\x82\xc6\x82\xe9\x82\xe6",
+               white, 0);
+    DrawTextAt(200, 300 + 100 * menuChoice, "->", white, 0);
+}
+
+}  // namespace
+
+bool RunTitleMenu() {
+    if (IsKeyDown(kEnter) == 0 && gameStarted == 0) DrawTitleMenu();
+
+    ReadAllKeys(keyState);
+    if (keyState[kDown] != 0) {
+        menuChoice = 1;
+    } else if (keyState[kUp] != 0) {
+        menuChoice = 0;
+    }
+    if (keyState[kEnter] != 0) gameStarted = 1;
+
+    return !(IsKeyDown(kEnter) != 0 && menuChoice == 1);
+}
