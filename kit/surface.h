@@ -2,6 +2,7 @@
 #ifndef VELMORA_KIT_SURFACE_H
 #define VELMORA_KIT_SURFACE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

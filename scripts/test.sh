@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: a normal build and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
+jobs=$(nproc)
+for variant in build build-asan; do
+  options=(-DVELMORA_TESTS=ON)
+  [ "$variant" = build-asan ] && options+=(-DVELMORA_SANITIZE=ON)
+  echo "== $variant"
+  cmake -S "$root" -B "$root/$variant" "${options[@]}" >/dev/null
+  cmake --build "$root/$variant" -j"$jobs"
+  ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
+done

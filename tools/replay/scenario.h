@@ -1,0 +1,44 @@
+// Scenario tests: run velmora-replay on a key script in a fresh working
+// directory and read back what it printed and the frames it saved.
+#ifndef VELMORA_TOOLS_REPLAY_SCENARIO_H
+#define VELMORA_TOOLS_REPLAY_SCENARIO_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+
+    uint32_t At(int x, int y) const;
+    // Pixels in [x0, x1) x [y0, y1) that are not black.
+    int LitIn(int x0, int y0, int x1, int y1) const;
+    bool operator==(const Frame& other) const { return pixels == other.pixels; }
+};
+
+struct ScenarioResult {
+    int runnerStatus = -1;  // 0 ok, 1 the run did not end where expected
+    int gameStatus = -1;
+    int passes = -1;
+    int endTick = -1;
+    std::map<int, Frame> frames;  // by tick
+    std::vector<int> notShown;
+    std::string output;
+    std::string log;  // Log.txt as written
+};
+
+struct ScenarioOptions {
+    bool withAssets = true;  // link the repository's sozai/ into the directory
+};
+
+ScenarioResult RunScenario(const std::string& script, ScenarioOptions options = {});
+
+// A PNG as 0xRRGGBB pixels with alpha applied over black.
+bool ReadPngFile(const std::string& path, Frame* frame);
+// The centre pixel of a tile of the game's disc sheet, as drawn over black.
+uint32_t DiscTileCentre(int tile);
+
+#endif
