@@ -1,15 +1,138 @@
-// Placeholder until the audio device is wired up: every sound fails to load.
+// Sounds as handles, played through the mixer on the backend's device.
 #include "platform/platform.h"
 
+#include "kit/backend.h"
+#include "kit/file_read.h"
+#include "kit/handles.h"
+#include "kit/kit_state.h"
 #include "kit/log.h"
+#include "kit/mixer.h"
 #include "kit/sound.h"
 
-void SoundStart() {}
-void SoundStop() {}
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
-int LoadSoundFile(const char* path, int, int) {
-    LogLine("%s: sound is not available", path ? path : "(null)");
-    return -1;
+namespace {
+
+constexpr size_t kMaxSoundFileBytes = 64u << 20;
+constexpr int kMaxPlaysPerSound = 8;
+constexpr int kPlayAndWait = 0;
+constexpr int kPlayInBackground = 1;
+constexpr int kPlayRepeating = 3;
+constexpr int kWaitStepMs = 10;
+
+bool deviceOpen = false;
+AudioFormat deviceFormat{};
+
+struct Sound : HandleObject {
+    static constexpr HandleKind kKind = HandleKind::Sound;
+    MixerClip clip;
+    int plays = 1;  // how many plays of it may sound at once
+
+    ~Sound() override {
+        if (!deviceOpen) return;
+        BackendLockAudio();
+        MixerStopClip(&clip);
+        BackendUnlockAudio();
+    }
+};
+
+const char* Shown(const char* path) { return path ? path : "(no path)"; }
+
+// Play type 0: back once the play has ended, the window has closed, or
+// longer than the sound lasts has passed (a stalled device must not hang
+// the game).
+void WaitForEnd(uint64_t ticket, const Sound& sound) {
+    const size_t frames = sound.clip.samples.size() / static_cast<size_t>(deviceFormat.channels);
+    const uint64_t limit =
+        BackendTicksMs() + frames * 1000 / static_cast<size_t>(deviceFormat.rate) + 1000;
+    for (;;) {
+        BackendLockAudio();
+        const bool playing = MixerPlaying(ticket);
+        BackendUnlockAudio();
+        if (!playing || BackendTicksMs() > limit) return;
+        if (BackendPollEvents().quit) {
+            Kit().closed = true;
+            return;
+        }
+        BackendSleepMs(kWaitStepMs);
+    }
 }
 
-int PlaySoundHandle(int, int, int) { return -1; }
+}  // namespace
+
+void SoundStart() {
+    deviceOpen = BackendOpenAudio(&deviceFormat);
+    if (!deviceOpen) {
+        LogLine("the game runs without sound");
+        return;
+    }
+    // The device is already pulling; until the mixer knows the format it
+    // stays silent.
+    BackendLockAudio();
+    MixerReset(deviceFormat.channels);
+    BackendUnlockAudio();
+}
+
+void SoundStop() {
+    if (!deviceOpen) return;
+    BackendLockAudio();
+    MixerReset(0);
+    BackendUnlockAudio();
+    BackendCloseAudio();
+    deviceOpen = false;
+}
+
+// Sharing another sound's samples is not offered: sounds are small enough
+// that each keeps its own.
+int LoadSoundFile(const char* path, int playBuffers, int) {
+    if (!Kit().started) {
+        LogLine("%s: not loaded: the kit is not started", Shown(path));
+        return -1;
+    }
+    if (!deviceOpen) {
+        LogLine("%s: not loaded: no audio device", Shown(path));
+        return -1;
+    }
+    auto sound = std::make_unique<Sound>();
+    {
+        std::vector<unsigned char> file;
+        std::string reason;
+        if (!ReadWholeFile(path, kMaxSoundFileBytes, &file, &reason)) {
+            LogLine("%s: not loaded: %s", Shown(path), reason.c_str());
+            return -1;
+        }
+        if (!BackendDecodeWave(file.data(), file.size(), deviceFormat, &sound->clip.samples)) {
+            LogLine("%s: not loaded: not a usable RIFF WAVE PCM file", Shown(path));
+            return -1;
+        }
+    }
+    if (sound->clip.samples.size() < static_cast<size_t>(deviceFormat.channels)) {
+        LogLine("%s: not loaded: it holds no samples", Shown(path));
+        return -1;
+    }
+    sound->plays = std::clamp(playBuffers, 1, kMaxPlaysPerSound);
+    const size_t bytes = sound->clip.samples.size() * sizeof(int16_t);
+    const int handle = HandleAdd(HandleKind::Sound, std::move(sound));
+    LogLine("%s: loaded, %zu bytes as played", Shown(path), bytes);
+    return handle;
+}
+
+int PlaySoundHandle(int handle, int playType, int fromStart) {
+    if (!Kit().started || !deviceOpen) return -1;
+    Sound* sound = HandleGet<Sound>(handle);
+    if (!sound) return -1;
+    if (playType != kPlayAndWait && playType != kPlayInBackground && playType != kPlayRepeating) {
+        LogLine("play type %d is not known", playType);
+        return -1;
+    }
+    BackendLockAudio();
+    const uint64_t ticket =
+        MixerPlay(&sound->clip, sound->plays, playType == kPlayRepeating, fromStart != 0);
+    BackendUnlockAudio();
+    if (ticket == 0) return -1;
+    if (playType == kPlayAndWait) WaitForEnd(ticket, *sound);
+    return 0;
+}

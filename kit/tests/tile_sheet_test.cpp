@@ -132,7 +132,9 @@ TEST(LoadTileSheet, ATileOutsideThePictureFailsTheCallAndFreesTheOthers) {
             std::count_if(handles.begin(), handles.end(), [](int h) { return h != kSentinel; }));
         EXPECT_EQ(written, c.made);
         for (int handle : handles) {
-            if (handle != kSentinel) EXPECT_EQ(handle, -1) << "the tiles made are given back";
+            if (handle != kSentinel) {
+                EXPECT_EQ(handle, -1) << "the tiles made are given back";
+            }
         }
         EXPECT_EQ(LitPixelCount(), 0);
     }

@@ -33,8 +33,10 @@ int MarkerColumn(const Frame& frame) {
     return found;
 }
 
-bool WinMessageShown(const Frame& frame) { return frame.LitIn(100, 100, 148, 116) > 0; }
-bool HintShown(const Frame& frame) { return frame.LitIn(200, 200, 272, 216) > 0; }
+// "wi" of the message: the rest may lie under the marker.
+bool WinMessageShown(const Frame& frame) { return frame.LitIn(100, 100, 118, 116) > 0; }
+// Between the grid lines at x = 207 and 252.
+bool HintShown(const Frame& frame) { return frame.LitIn(208, 200, 252, 216) > 0; }
 
 // Enter at tick 1 leaves the menu; the board runs from tick 2. Each press in
 // `presses` is held for one tick and released in the next.

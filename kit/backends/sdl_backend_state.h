@@ -1,0 +1,33 @@
+// What the SDL backend's files share. Nothing outside kit/backends sees SDL.
+#ifndef VELMORA_KIT_BACKENDS_SDL_BACKEND_STATE_H
+#define VELMORA_KIT_BACKENDS_SDL_BACKEND_STATE_H
+
+#include <SDL.h>
+
+// The X11 class and Wayland app id, and the name of the single-copy lock.
+constexpr const char* kSdlWindowClass = "D123987X";
+
+struct SdlWindowState {
+    SDL_Window* window = nullptr;
+    SDL_Cursor* cursor = nullptr;
+    bool quit = false;
+    bool focused = false;
+    bool minimised = false;
+    bool hidden = false;
+    bool exposed = false;   // since the last BackendPollEvents
+    bool mustResend = false;  // the window's picture was lost: send it even if unchanged
+};
+
+SdlWindowState& SdlWindow();
+
+// Updates the window state from one event.
+void SdlHandleEvent(const SDL_Event& event);
+
+// Frame pacing: every SdlPacerWait returns at the next deadline of a clock
+// running at hz frames per second.
+void SdlPacerStart(int hz);
+void SdlPacerWait();
+
+void SdlReleaseInstance();
+
+#endif

@@ -1,0 +1,51 @@
+// The backend's clock, sleeps and frame pacing.
+#include "kit/backend.h"
+#include "kit/backends/sdl_backend_state.h"
+
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+constexpr int64_t kNsPerSecond = 1000000000;
+
+int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+void SleepUntilNs(int64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
+    until.tv_nsec = static_cast<long>(deadline % kNsPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+int64_t period = kNsPerSecond / 60;
+int64_t deadline = 0;  // 0: no frame shown yet
+
+}  // namespace
+
+void SdlPacerStart(int hz) {
+    period = kNsPerSecond / (hz > 0 ? hz : 60);
+    deadline = 0;
+}
+
+void SdlPacerWait() {
+    const int64_t now = NowNs();
+    // Adding the period (not "now + period") keeps the rate exact; after a
+    // stall of more than a frame the count starts afresh instead of rushing.
+    deadline = deadline == 0 ? now + period : deadline + period;
+    if (now - deadline > period) deadline = now;
+    if (deadline > now) SleepUntilNs(deadline);
+}
+
+uint64_t BackendTicksMs() { return static_cast<uint64_t>(NowNs() / 1000000); }
+
+void BackendSleepMs(int ms) {
+    if (ms > 0) SleepUntilNs(NowNs() + static_cast<int64_t>(ms) * 1000000);
+}

@@ -1,0 +1,102 @@
+// The window: opening it the way the game wants it, its caption, closing.
+#include "kit/backend.h"
+#include "kit/backends/sdl_backend_state.h"
+#include "kit/log.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kDefaultRefreshHz = 60;
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) or take
+// over the console (kmsdrm); only these put a window on a desktop.
+bool ShowsAWindow(const char* driver) {
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+int RefreshHz(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return kDefaultRefreshHz;
+    // Some drivers report nothing or nonsense.
+    if (mode.refresh_rate < 24 || mode.refresh_rate > 500) return kDefaultRefreshHz;
+    return mode.refresh_rate;
+}
+
+}  // namespace
+
+SdlWindowState& SdlWindow() {
+    static SdlWindowState state;
+    return state;
+}
+
+bool BackendOpenWindow(int width, int height) {
+    SdlWindowState& state = SdlWindow();
+    // Read by SDL when it starts video, not through its hint API.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlWindowClass, 1);
+    // SIGINT and SIGTERM become SDL_QUIT, so they end the game like a close.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogLine("no display: SDL video cannot start (%s)", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ShowsAWindow(driver)) {
+        LogLine("no display: SDL found only its \"%s\" video driver, which shows no window "
+                "(is DISPLAY or WAYLAND_DISPLAY set?)",
+                driver ? driver : "(none)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // On X11 frames go straight to the window's own surface, so no GL
+    // library is ever loaded; overriding, as the environment beats ordinary
+    // hints. SDL 2's Wayland driver has no such surface and needs its GL one.
+    if (std::strcmp(driver, "x11") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    state = SdlWindowState();
+    // A fixed size: window managers then offer no maximise button.
+    state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
+                                    SDL_WINDOW_SHOWN);
+    if (!state.window) {
+        LogLine("the window cannot be created (%s)", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (state.cursor) SDL_SetCursor(state.cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+    // Keys are read as scan codes; an input method would only get in the way.
+    SDL_StopTextInput();
+    SDL_DisableScreenSaver();
+    const Uint32 flags = SDL_GetWindowFlags(state.window);
+    state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    state.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
+    const int hz = RefreshHz(state.window);
+    SdlPacerStart(hz);
+    LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", width, height, driver,
+            hz);
+    return true;
+}
+
+void BackendSetTitle(const char* utf8) {
+    SdlWindowState& state = SdlWindow();
+    if (state.window && utf8) SDL_SetWindowTitle(state.window, utf8);
+}
+
+void BackendClose() {
+    SdlWindowState& state = SdlWindow();
+    if (state.window) {
+        SDL_EnableScreenSaver();
+        SDL_DestroyWindow(state.window);
+    }
+    if (state.cursor) SDL_FreeCursor(state.cursor);
+    state = SdlWindowState();
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+    SdlReleaseInstance();
+}

@@ -1,0 +1,241 @@
+#!/bin/bash
+# The real game in a real window: Xvfb for the screen, xdotool for the keys,
+# ImageMagick for looking at what is shown.
+# Usage: e2e_window.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
+    exit 2
+fi
+velmora=$(realpath "$1")
+root=$(realpath "$2")
+class=D123987X
+import=/usr/bin/import
+convert=/usr/bin/convert
+
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*/Log.txt; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
+    done
+    exit 1
+}
+
+pass() { echo "ok: $*"; }
+
+for tool in Xvfb xdotool xwininfo xdpyinfo "$import" "$convert"; do
+    command -v "$tool" >/dev/null ||
+        { echo "FAIL: $tool is missing (Debian: xvfb xdotool x11-utils imagemagick)"; exit 1; }
+done
+[ -x "$velmora" ] || { echo "FAIL: $velmora is not an executable"; exit 1; }
+
+work=$(mktemp -d /tmp/velmora-e2e-XXXXXX)
+xvfb_pid=""
+game_pids=()
+cleanup() {
+    for pid in "${game_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private runtime directory, so the single-copy lock is this test's own.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# A device that plays nothing but pulls samples like a real one.
+export SDL_AUDIODRIVER=dummy
+# Under the sanitizer build: libdbus, which SDL uses, keeps one buffer for good.
+if [ -z "${LSAN_OPTIONS:-}" ]; then
+    echo "leak:libdbus-1.so" >"$work/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+fi
+
+# A fresh working directory with the assets, for one run of the game.
+new_dir() {
+    local dir="$work/$1"
+    mkdir "$dir"
+    ln -s "$root/sozai" "$dir/sozai"
+    echo "$dir"
+}
+
+# Starts the game in directory $1; its pid goes to $game_pid.
+start_game() {
+    (cd "$1" && exec "$velmora" >"$1/stderr.txt" 2>&1) &
+    game_pid=$!
+    game_pids+=("$game_pid")
+}
+
+# Waits up to $2 seconds for pid $1 to end; its status goes to $game_status.
+wait_end() {
+    local pid=$1 tenths=$(($2 * 10))
+    while kill -0 "$pid" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ $tenths -le 0 ] && return 1
+        sleep 0.1
+    done
+    wait "$pid"
+    game_status=$?
+    return 0
+}
+
+# White pixels in the 16x16 box at ($2, $3) of screenshot $1.
+white_count() {
+    "$convert" "$1" -crop "16x16+$2+$3" +repage -depth 8 txt:- | grep -ciE '#FFFFFF( |$)'
+}
+
+shot_number=0
+screenshot() {
+    shot_number=$((shot_number + 1))
+    shot="$work/shot$shot_number.png"
+    "$import" -window "$window" -depth 8 "$shot" 2>/dev/null || fail "no screenshot of the window"
+}
+
+# Takes screenshots until the "->" cursor shows at row $1 and has left row
+# $2 compared with screenshot $3, for up to 3 s.
+await_cursor() {
+    local to=$1 from=$2 before=$3 tries=30
+    local from_before to_before
+    from_before=$(white_count "$before" 200 "$from")
+    to_before=$(white_count "$before" 200 "$to")
+    while [ $tries -gt 0 ]; do
+        screenshot
+        local to_now from_now
+        to_now=$(white_count "$shot" 200 "$to")
+        from_now=$(white_count "$shot" 200 "$from")
+        if [ "$to_now" -ge $((to_before + 8)) ] && [ "$from_now" -le $((from_before - 8)) ]; then
+            return 0
+        fi
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
+}
+
+
+check_log_lines() {
+    local log=$1
+    [ -s "$log" ] || fail "$log is missing or empty"
+    local bad
+    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$log")
+    [ "$bad" -eq 0 ] || fail "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
+    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$log does not end in CR LF"
+}
+
+# --- Without any display the game ends at once and says why.
+nodisplay=$(new_dir nodisplay)
+(cd "$nodisplay" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$velmora" >stderr.txt 2>&1) &
+pid=$!
+game_pids+=("$pid")
+wait_end "$pid" 10 || fail "without a display the game did not end within 10 s"
+[ "$game_status" -eq 0 ] || fail "without a display the game exited with $game_status"
+grep -q "no display" "$nodisplay/Log.txt" || fail "Log.txt does not say there is no display"
+check_log_lines "$nodisplay/Log.txt"
+pass "without a display: exits 0 at once, Log.txt says why"
+
+# --- A display of our own.
+for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+
+# --- The window, its caption and size.
+main=$(new_dir main)
+start_game "$main"
+main_pid=$game_pid
+window=$(timeout 10 xdotool search --sync --class "$class" | head -n 1)
+[ -n "$window" ] || fail "no window of class $class appeared within 10 s"
+for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$window")" = Velmora ] && break
+    sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+[ "$title" = Velmora ] || fail "the window's caption is '$title', not 'Velmora'"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = 640x480 ] || fail "the window is $size, not 640x480"
+pass "window of class $class, caption Velmora, 640x480"
+
+if grep -qE 'lib(GL|EGL|OpenGL|GLX)[.-]' "/proc/$main_pid/maps"; then
+    fail "an OpenGL library is mapped: $(grep -oE '[^ ]*lib(GL|EGL|OpenGL|GLX)[^ ]*' "/proc/$main_pid/maps" | sort -u)"
+fi
+pass "no OpenGL library mapped"
+
+# --- The cursor follows Down and Up.
+xdotool windowfocus --sync "$window" || fail "the window cannot be focused"
+# The start row is chosen from the beginning.
+tries=30
+while :; do
+    screenshot
+    [ "$(white_count "$shot" 200 300)" -ge 8 ] && break
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "no white '->' cursor at the start row (200, 300); see $shot"
+    sleep 0.1
+done
+start_shot=$shot
+pass "cursor at the start row"
+
+# Keys are held until the picture answers: the game reads the keyboard as it
+# is once a frame, so a tap shorter than a slow frame could go unseen.
+xdotool keydown Down
+await_cursor 400 300 "$start_shot" || fail "while Down was held the cursor did not move to the exit row"
+xdotool keyup Down
+exit_shot=$shot
+pass "Down moves the cursor to the exit row"
+
+xdotool keydown Up
+await_cursor 300 400 "$exit_shot" || fail "while Up was held the cursor did not move back to the start row"
+xdotool keyup Up
+pass "Up moves it back"
+
+# --- A second copy ends at once and leaves the first one's log alone.
+log_before=$(stat -c '%i %s' "$main/Log.txt")
+head_before=$(head -n 1 "$main/Log.txt")
+start_game "$main"
+second_pid=$game_pid
+wait_end "$second_pid" 5 || fail "the second copy did not end within 5 s"
+[ "$game_status" -eq 0 ] || fail "the second copy exited with $game_status"
+windows=$(xdotool search --class "$class" | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows windows of class $class, not 1"
+[ "$(stat -c '%i %s' "$main/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
+[ "$(head -n 1 "$main/Log.txt")" = "$head_before" ] || fail "Log.txt's first line changed"
+kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second started"
+pass "a second copy exits 0 at once, no second window, the log is untouched"
+
+# --- Esc ends the game.
+xdotool windowfocus --sync "$window"
+xdotool keydown Escape
+wait_end "$main_pid" 5 || fail "Esc did not end the game within 5 s"
+xdotool keyup Escape
+[ "$game_status" -eq 0 ] || fail "after Esc the game exited with $game_status"
+check_log_lines "$main/Log.txt"
+pass "Esc ends the game with 0; Log.txt lines are well formed"
+
+# --- SIGTERM ends a fresh run as a close would.
+term=$(new_dir term)
+start_game "$term"
+term_pid=$game_pid
+timeout 10 xdotool search --sync --class "$class" >/dev/null || fail "the fresh run shows no window"
+sleep 0.3
+kill -TERM "$term_pid"
+wait_end "$term_pid" 5 || fail "SIGTERM did not end the game within 5 s"
+[ "$game_status" -eq 0 ] || fail "after SIGTERM the game exited with $game_status"
+grep -q "kit ended" "$term/Log.txt" || fail "after SIGTERM the kit did not end in order"
+check_log_lines "$term/Log.txt"
+pass "SIGTERM ends the game with 0"
+
+echo "e2e_window: all passed"
