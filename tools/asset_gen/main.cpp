@@ -1,5 +1,7 @@
-// velmora-make-assets OUTDIR: draws the game's pictures and composes its
-// tune into OUTDIR. The same program always writes the same bytes.
+// velmora-make-assets OUTDIR [ICONDIR]: draws the game's pictures and
+// composes its tune into OUTDIR, and the desktop icons into ICONDIR when it
+// is given. The same program always writes the same bytes.
+#include "tools/asset_gen/icon_picture.h"
 #include "tools/asset_gen/music.h"
 #include "tools/asset_gen/pictures.h"
 
@@ -7,8 +9,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTDIR [ICONDIR]\n", argv[0]);
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
@@ -29,6 +31,16 @@ int main(int argc, char** argv) {
         if (!job.ok) {
             std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), job.name);
             ++failures;
+        }
+    }
+    if (argc == 3) {
+        const std::string iconDir = std::string(argv[2]) + "/";
+        for (int size : {48, 128, 256}) {
+            const std::string name = "velmora-" + std::to_string(size) + ".png";
+            if (!MakeIcon(iconDir + name, size)) {
+                std::fprintf(stderr, "cannot write %s%s\n", iconDir.c_str(), name.c_str());
+                ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;
