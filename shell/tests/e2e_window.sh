@@ -216,6 +216,66 @@ windows=$(xdotool search --class "$class" | wc -l)
 kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second started"
 pass "a second copy exits 0 at once, no second window, the log is untouched"
 
+# --- A whole match: Enter on the start item, then discs up to a vertical four.
+# One press: held long enough to be seen in a frame, released as long.
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+    sleep 0.1
+}
+
+# The colour of pixel ($2, $3) of picture $1, as ImageMagick names it.
+pixel() {
+    "$convert" "$1" -crop "1x1+$2+$3" +repage -alpha off -depth 8 txt:- | grep -oE '#[0-9A-F]{6}' | head -n 1
+}
+
+# Lit (not black) pixels in the box $2,$3 .. $4,$5 (exclusive) of picture $1.
+lit_count() {
+    "$convert" "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -depth 8 txt:- |
+        grep -v '^#' | grep -vciE '#000000( |$)'
+}
+
+player1=$(pixel "$root/sozai/ball.png" 140 20)
+player2=$(pixel "$root/sozai/ball.png" 60 20)
+[ "$player1" != "$player2" ] || fail "the two players' discs have the same colour $player1"
+
+xdotool windowfocus --sync "$window"
+press Return
+sleep 0.3
+screenshot
+[ "$(pixel "$shot" 117 300)" = "#FFFFFF" ] || fail "after Enter no grid line at (117, 300); see $shot"
+[ "$(lit_count "$shot" 120 110 160 140)" -gt 0 ] || fail "no marker above column 0; see $shot"
+pass "Enter on the start item opens the board, marker over column 0"
+
+press Right
+screenshot
+[ "$(lit_count "$shot" 120 110 160 140)" -eq 0 ] && [ "$(lit_count "$shot" 165 110 205 140)" -gt 0 ] ||
+    fail "Right did not move the marker to column 1; see $shot"
+press Left
+pass "Right and Left move the marker"
+
+# Player 1 in column 0, player 2 in column 1, until player 1 has four.
+for move in space Right space Left space Right space Left space Right space Left space; do
+    press "$move"
+done
+sleep 0.2
+screenshot
+for row in 0 1 2 3; do
+    y=$((427 - 45 * row))
+    [ "$(pixel "$shot" 140 "$y")" = "$player1" ] || fail "column 0, row $row is not player 1's disc; see $shot"
+done
+for row in 0 1 2; do
+    y=$((427 - 45 * row))
+    [ "$(pixel "$shot" 185 "$y")" = "$player2" ] || fail "column 1, row $row is not player 2's disc; see $shot"
+done
+[ "$(pixel "$shot" 185 292)" = "#000000" ] || fail "column 1, row 3 should be empty; see $shot"
+[ "$(lit_count "$shot" 100 100 118 116)" -gt 0 ] || fail "no 'win 1P' at (100, 100); see $shot"
+[ "$(lit_count "$shot" 208 200 252 216)" -gt 0 ] || fail "no Esc hint at (200, 200); see $shot"
+[ "$(pixel "$shot" 432 450)" = "#000000" ] || fail "the grid's corner (432, 450) is lit; see $shot"
+[ -n "${VELMORA_E2E_KEEP:-}" ] && cp "$shot" "$VELMORA_E2E_KEEP"
+pass "discs land in turn in the players' colours; a vertical four shows 'win 1P' and the hint"
+
 # --- Esc ends the game.
 xdotool windowfocus --sync "$window"
 xdotool keydown Escape
