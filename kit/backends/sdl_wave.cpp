@@ -55,10 +55,10 @@ bool BackendDecodeWave(const unsigned char* data, size_t size, const AudioFormat
         return false;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* raw = nullptr;
     Uint32 rawBytes = 0;
-    if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &raw, &rawBytes)) {
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &fileFormat, &raw, &rawBytes)) {
         LogLine("the sound cannot be decoded (%s)", SDL_GetError());
         return false;
     }
@@ -68,7 +68,7 @@ bool BackendDecodeWave(const unsigned char* data, size_t size, const AudioFormat
         return false;
     }
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, AUDIO_S16SYS,
                           static_cast<Uint8>(format.channels), format.rate) < 0) {
         LogLine("the sound cannot be converted (%s)", SDL_GetError());
         SDL_FreeWAV(raw);

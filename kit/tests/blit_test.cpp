@@ -27,8 +27,8 @@ std::vector<uint32_t> Distinct(int width, int height) {
     return pixels;
 }
 
-int Load(const char* name, const TestPng& spec) {
-    WritePng(name, spec);
+int Load(const char* name, const TestPng& fixture) {
+    WritePng(name, fixture);
     const int handle = LoadImageFile(name, 0);
     EXPECT_GT(handle, 0) << name;
     return handle;
@@ -229,28 +229,28 @@ TEST(DrawImageRotated, ExtremeScalesStaySane) {
 }
 
 TestPng GreyAlpha(std::vector<uint8_t> samples) {
-    TestPng spec;
-    spec.width = static_cast<int>(samples.size() / 2);
-    spec.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
-    spec.rows = std::move(samples);
-    return spec;
+    TestPng fixture;
+    fixture.width = static_cast<int>(samples.size() / 2);
+    fixture.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    fixture.rows = std::move(samples);
+    return fixture;
 }
 
 TestPng Palette(std::vector<png_color> colours, std::vector<uint8_t> alpha) {
-    TestPng spec;
-    spec.width = static_cast<int>(colours.size());
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    for (size_t i = 0; i < colours.size(); ++i) spec.rows.push_back(static_cast<uint8_t>(i));
-    spec.palette = std::move(colours);
-    spec.paletteAlpha = std::move(alpha);
-    return spec;
+    TestPng fixture;
+    fixture.width = static_cast<int>(colours.size());
+    fixture.colorType = PNG_COLOR_TYPE_PALETTE;
+    for (size_t i = 0; i < colours.size(); ++i) fixture.rows.push_back(static_cast<uint8_t>(i));
+    fixture.palette = std::move(colours);
+    fixture.paletteAlpha = std::move(alpha);
+    return fixture;
 }
 
 TestPng RgbKeyed(std::vector<uint32_t> pixels, png_color_16 key) {
-    TestPng spec = TruecolourPng(static_cast<int>(pixels.size()), 1, pixels, false);
-    spec.keyed = true;
-    spec.key = key;
-    return spec;
+    TestPng fixture = TruecolourPng(static_cast<int>(pixels.size()), 1, pixels, false);
+    fixture.keyed = true;
+    fixture.key = key;
+    return fixture;
 }
 
 struct TransparencyCase {

@@ -16,32 +16,32 @@
 namespace {
 
 TestPng Samples(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows) {
-    TestPng spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.rows = std::move(rows);
-    return spec;
+    TestPng fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.colorType = colorType;
+    fixture.bitDepth = bitDepth;
+    fixture.rows = std::move(rows);
+    return fixture;
 }
 
 TestPng Paletted(int bitDepth, std::vector<png_color> palette, std::vector<uint8_t> alpha,
                  int width, std::vector<uint8_t> row) {
-    TestPng spec = Samples(width, 1, PNG_COLOR_TYPE_PALETTE, bitDepth, std::move(row));
-    spec.palette = std::move(palette);
-    spec.paletteAlpha = std::move(alpha);
-    return spec;
+    TestPng fixture = Samples(width, 1, PNG_COLOR_TYPE_PALETTE, bitDepth, std::move(row));
+    fixture.palette = std::move(palette);
+    fixture.paletteAlpha = std::move(alpha);
+    return fixture;
 }
 
-TestPng Keyed(TestPng spec, png_color_16 key) {
-    spec.keyed = true;
-    spec.key = key;
-    return spec;
+TestPng Keyed(TestPng fixture, png_color_16 key) {
+    fixture.keyed = true;
+    fixture.key = key;
+    return fixture;
 }
 
-TestPng Interlaced(TestPng spec) {
-    spec.interlaced = true;
-    return spec;
+TestPng Interlaced(TestPng fixture) {
+    fixture.interlaced = true;
+    return fixture;
 }
 
 struct DecodeCase {

@@ -35,7 +35,7 @@ inline void Append(png_structp png, png_bytep data, png_size_t length) {
 inline void Flush(png_structp) {}
 
 // Everything with a destructor lives in the caller, outside the setjmp.
-inline bool Encode(const TestPng& spec, png_bytep* rowPointers, std::vector<unsigned char>* out) {
+inline bool Encode(const TestPng& fixture, png_bytep* rowPointers, std::vector<unsigned char>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -47,16 +47,16 @@ inline bool Encode(const TestPng& spec, png_bytep* rowPointers, std::vector<unsi
         return false;
     }
     png_set_write_fn(png, out, Append, Flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-                 static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width),
+                 static_cast<png_uint_32>(fixture.height), fixture.bitDepth, fixture.colorType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
-    if (spec.keyed) png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (!fixture.palette.empty())
+        png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+    if (!fixture.paletteAlpha.empty())
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(),
+                     static_cast<int>(fixture.paletteAlpha.size()), nullptr);
+    if (fixture.keyed) png_set_tRNS(png, info, nullptr, 0, &fixture.key);
     png_write_info(png, info);
     png_write_image(png, rowPointers);
     png_write_end(png, nullptr);
@@ -81,13 +81,13 @@ inline void AppendChunk(std::vector<unsigned char>* out, const char* type,
 
 }  // namespace png_fixture_detail
 
-inline std::vector<unsigned char> EncodePng(const TestPng& spec) {
-    const size_t stride = spec.rows.size() / static_cast<size_t>(spec.height);
-    std::vector<png_bytep> rowPointers(static_cast<size_t>(spec.height));
+inline std::vector<unsigned char> EncodePng(const TestPng& fixture) {
+    const size_t stride = fixture.rows.size() / static_cast<size_t>(fixture.height);
+    std::vector<png_bytep> rowPointers(static_cast<size_t>(fixture.height));
     for (size_t y = 0; y < rowPointers.size(); ++y)
-        rowPointers[y] = const_cast<png_bytep>(spec.rows.data() + y * stride);
+        rowPointers[y] = const_cast<png_bytep>(fixture.rows.data() + y * stride);
     std::vector<unsigned char> out;
-    if (!png_fixture_detail::Encode(spec, rowPointers.data(), &out))
+    if (!png_fixture_detail::Encode(fixture, rowPointers.data(), &out))
         ADD_FAILURE() << "the test PNG could not be encoded";
     return out;
 }
@@ -95,17 +95,17 @@ inline std::vector<unsigned char> EncodePng(const TestPng& spec) {
 // pixels: 0xAARRGGBB; withAlpha false writes RGB and drops the top byte.
 inline TestPng TruecolourPng(int width, int height, const std::vector<uint32_t>& pixels,
                              bool withAlpha) {
-    TestPng spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    TestPng fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.colorType = withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
     for (uint32_t p : pixels) {
-        spec.rows.push_back(static_cast<uint8_t>(p >> 16));
-        spec.rows.push_back(static_cast<uint8_t>(p >> 8));
-        spec.rows.push_back(static_cast<uint8_t>(p));
-        if (withAlpha) spec.rows.push_back(static_cast<uint8_t>(p >> 24));
+        fixture.rows.push_back(static_cast<uint8_t>(p >> 16));
+        fixture.rows.push_back(static_cast<uint8_t>(p >> 8));
+        fixture.rows.push_back(static_cast<uint8_t>(p));
+        if (withAlpha) fixture.rows.push_back(static_cast<uint8_t>(p >> 24));
     }
-    return spec;
+    return fixture;
 }
 
 // A PNG whose IHDR claims the given sides, followed by a token IDAT: only a
@@ -137,8 +137,8 @@ inline void WriteBytes(const std::string& path, const std::vector<unsigned char>
     ASSERT_EQ(std::fclose(file), 0);
 }
 
-inline void WritePng(const std::string& path, const TestPng& spec) {
-    WriteBytes(path, EncodePng(spec));
+inline void WritePng(const std::string& path, const TestPng& fixture) {
+    WriteBytes(path, EncodePng(fixture));
 }
 
 #endif
