@@ -1,9 +1,11 @@
 // Pictures onto the draw target: a direct copy when neither scaled nor
-// turned, nearest-neighbour inverse mapping otherwise.
+// turned (by the picture's runs when it is transparent and not mirrored),
+// nearest-neighbour inverse mapping otherwise.
 #include "platform/platform.h"
 
 #include "kit/kit_state.h"
 #include "kit/picture.h"
+#include "kit/pixel_mix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,7 @@ namespace {
 
 enum class Mode { Opaque, ColourKey, Blend };
 
-constexpr uint32_t kRgb = 0xFFFFFFu;
+constexpr uint32_t kRgb = kRgbMask;
 
 struct Placement {
     int x;
@@ -23,16 +25,6 @@ struct Placement {
     double angle;
     bool mirror;
 };
-
-uint32_t Mix(uint32_t src, uint32_t dst, uint32_t alpha) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t s = src >> shift & 0xFFu;
-        const uint32_t d = dst >> shift & 0xFFu;
-        out |= (s * alpha + d * (255 - alpha) + 127) / 255 << shift;
-    }
-    return out;
-}
 
 // The target's top byte is always left 0.
 template <Mode kMode>
@@ -46,12 +38,11 @@ inline void Put(uint32_t* dst, uint32_t src) {
         if (alpha == 0xFFu)
             *dst = src & kRgb;
         else if (alpha != 0)
-            *dst = Mix(src, *dst, alpha);
+            *dst = MixPixel(src, *dst, alpha);
     }
 }
 
-// step -1 walks a mirrored row from its right end. Precomputed opaque and
-// transparent runs of a picture row would replace this loop.
+// step -1 walks a mirrored row from its right end.
 template <Mode kMode>
 void PutRow(const uint32_t* src, int step, uint32_t* dst, int count) {
     for (int i = 0; i < count; ++i) Put<kMode>(dst + i, src[static_cast<ptrdiff_t>(i) * step]);
@@ -61,21 +52,75 @@ void PutRow(const uint32_t* src, int step, uint32_t* dst, int count) {
 // and even n. 64-bit so that no int coordinate can overflow.
 int64_t Start(int c, int n) { return int64_t{c} - n / 2; }
 
-template <Mode kMode>
-void CopyDirect(const Surface& image, Surface* target, const Placement& at) {
+// Where an unscaled, unturned picture lands: target rows [y0, y1) show
+// picture rows from y0 - top, and `count` columns from x0 show picture
+// columns from `first` (counted from the right end when mirrored).
+struct DirectArea {
+    int64_t top;
+    int x0;
+    int y0;
+    int y1;
+    int first;
+    int count;
+};
+
+bool FindDirectArea(const Surface& image, const Surface& target, const Placement& at,
+                    DirectArea* area) {
     const int64_t left = Start(at.x, image.width);
     const int64_t top = Start(at.y, image.height);
     const int64_t x0 = std::max<int64_t>(left, 0);
-    const int64_t x1 = std::min<int64_t>(left + image.width, target->width);
+    const int64_t x1 = std::min<int64_t>(left + image.width, target.width);
     const int64_t y0 = std::max<int64_t>(top, 0);
-    const int64_t y1 = std::min<int64_t>(top + image.height, target->height);
-    if (x0 >= x1 || y0 >= y1) return;
-    const int count = static_cast<int>(x1 - x0);
-    const int first = static_cast<int>(x0 - left);
-    for (int64_t y = y0; y < y1; ++y) {
-        const uint32_t* row = image.Row(static_cast<int>(y - top));
-        const uint32_t* src = at.mirror ? row + (image.width - 1 - first) : row + first;
-        PutRow<kMode>(src, at.mirror ? -1 : 1, target->Row(static_cast<int>(y)) + x0, count);
+    const int64_t y1 = std::min<int64_t>(top + image.height, target.height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    *area = DirectArea{top,
+                       static_cast<int>(x0),
+                       static_cast<int>(y0),
+                       static_cast<int>(y1),
+                       static_cast<int>(x0 - left),
+                       static_cast<int>(x1 - x0)};
+    return true;
+}
+
+template <Mode kMode>
+void CopyDirect(const Surface& image, Surface* target, const Placement& at) {
+    DirectArea area{};
+    if (!FindDirectArea(image, *target, at, &area)) return;
+    for (int y = area.y0; y < area.y1; ++y) {
+        const uint32_t* row = image.Row(static_cast<int>(y - area.top));
+        const uint32_t* src = at.mirror ? row + (image.width - 1 - area.first) : row + area.first;
+        if (kMode == Mode::Opaque && !at.mirror)
+            CopyRgbRow(src, target->Row(y) + area.x0, area.count);
+        else
+            PutRow<kMode>(src, at.mirror ? -1 : 1, target->Row(y) + area.x0, area.count);
+    }
+}
+
+// A transparent draw by the picture's runs: holes cost nothing, and copied
+// stretches need no test per pixel. The same pixels as CopyDirect.
+void CopyRuns(const Picture& picture, Surface* target, const Placement& at) {
+    const Surface& image = picture.image;
+    DirectArea area{};
+    if (!FindDirectArea(image, *target, at, &area)) return;
+    const int end = area.first + area.count;
+    for (int y = area.y0; y < area.y1; ++y) {
+        const int row = static_cast<int>(y - area.top);
+        const uint32_t* src = image.Row(row);
+        // Picture column c lands at out[c - first].
+        uint32_t* out = target->Row(y) + area.x0;
+        const uint32_t* bounds = picture.rowRuns.data() + row;
+        const PictureRun* run = picture.runs.data() + bounds[0];
+        const PictureRun* last = picture.runs.data() + bounds[1];
+        for (; run != last && run->start < end; ++run) {
+            const int from = std::max(run->start, area.first);
+            const int to = std::min(run->start + run->length, end);
+            if (from >= to) continue;
+            uint32_t* dst = out + (from - area.first);
+            if (run->blend)
+                BlendRow(src + from, dst, to - from);
+            else
+                CopyRgbRow(src + from, dst, to - from);
+        }
     }
 }
 
@@ -138,7 +183,9 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
     const Surface& image = picture->image;
     if (image.width <= 0 || image.height <= 0) return 0;
     const Placement at{x, y, scale, angle, mirror != 0};
-    if (!transparent)
+    if (transparent && !at.mirror && scale == 1.0 && angle == 0.0 && HasPictureRuns(*picture))
+        CopyRuns(*picture, target, at);
+    else if (!transparent)
         Draw<Mode::Opaque>(image, target, at);
     else if (picture->hasAlpha)
         Draw<Mode::Blend>(image, target, at);

@@ -48,6 +48,7 @@ std::unique_ptr<Picture> CutTile(const Picture& sheet, int left, int top, int wi
     tile->image.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::copy_n(sheet.image.Row(top + y) + left, width, tile->image.Row(y));
+    PreparePictureRuns(tile.get());
     return tile;
 }
 
@@ -56,6 +57,7 @@ std::unique_ptr<Picture> CutTile(const Picture& sheet, int left, int top, int wi
 int LoadImageFile(const char* path, int) {
     std::unique_ptr<Picture> picture = LoadPicture(path);
     if (!picture) return -1;
+    PreparePictureRuns(picture.get());
     return HandleAdd(HandleKind::Picture, std::move(picture));
 }
 

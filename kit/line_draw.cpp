@@ -103,6 +103,28 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
     const int64_t width = std::max(thickness, 1);
     const int64_t before = (width - 1) / 2, after = width / 2;
     const uint32_t pixel = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+    if (minor.extent == 0) {
+        // Along an axis every step draws the same run: a rectangle, filled
+        // a row at a time.
+        const int64_t from = std::max<int64_t>(minor.start - before, 0);
+        const int64_t to = std::min<int64_t>(minor.start + after + 1, minor.limit);
+        if (from >= to) return 0;
+        const int64_t head = major.start + major.step * step;
+        const int64_t tail = major.start + major.step * (end - 1);
+        const int64_t low = std::min(head, tail), high = std::max(head, tail) + 1;
+        if (xMajor) {
+            for (int64_t y = from; y < to; ++y) {
+                uint32_t* row = target->Row(static_cast<int>(y));
+                std::fill(row + low, row + high, pixel);
+            }
+        } else {
+            for (int64_t y = low; y < high; ++y) {
+                uint32_t* row = target->Row(static_cast<int>(y));
+                std::fill(row + from, row + to, pixel);
+            }
+        }
+        return 0;
+    }
     auto minorAt = static_cast<int64_t>(offset);
     for (; step < end; ++step) {
         const int64_t centre = minor.start + minor.step * minorAt;

@@ -19,9 +19,13 @@ struct Mixer {
 
 Mixer mixer;
 
+size_t ClipChannels(const MixerClip& clip) {
+    return clip.mono ? 1 : static_cast<size_t>(mixer.channels);
+}
+
 // Whole frames only, so a position is always at a frame's first sample.
 size_t PlayableSamples(const MixerClip& clip) {
-    const size_t channels = static_cast<size_t>(mixer.channels);
+    const size_t channels = ClipChannels(clip);
     return clip.samples.size() / channels * channels;
 }
 
@@ -42,13 +46,25 @@ Voice* Oldest(const MixerClip* clip) {
     return oldest;
 }
 
+// count is whole device frames. Each clip sample goes into `spread` device
+// samples: all channels of the frame for a mono clip, else just its own.
 void MixVoice(Voice* voice, int32_t* sum, size_t count) {
-    const std::vector<int16_t>& samples = voice->clip->samples;
-    const size_t length = PlayableSamples(*voice->clip);
+    const MixerClip& clip = *voice->clip;
+    const std::vector<int16_t>& samples = clip.samples;
+    const size_t length = PlayableSamples(clip);
+    const size_t spread = clip.mono ? static_cast<size_t>(mixer.channels) : 1;
+    const size_t wanted = count / spread;
     size_t done = 0;
-    while (done < count && voice->clip) {
-        const size_t take = std::min(count - done, length - voice->position);
-        for (size_t i = 0; i < take; ++i) sum[done + i] += samples[voice->position + i];
+    while (done < wanted && voice->clip) {
+        const size_t take = std::min(wanted - done, length - voice->position);
+        const int16_t* from = samples.data() + voice->position;
+        int32_t* to = sum + done * spread;
+        if (spread == 1) {
+            for (size_t i = 0; i < take; ++i) to[i] += from[i];
+        } else {
+            for (size_t i = 0; i < take; ++i)
+                for (size_t c = 0; c < spread; ++c) to[i * spread + c] += from[i];
+        }
         done += take;
         voice->position += take;
         if (voice->position >= length) {

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-// One loaded sound: interleaved samples in the device's format. It must
-// outlive every play of it (MixerStopClip before freeing it).
+// One loaded sound: interleaved samples in the device's format, or mono ones
+// that every channel of the device plays alike, which takes half the memory
+// of a mono file made stereo. It must outlive every play of it
+// (MixerStopClip before freeing it).
 struct MixerClip {
     std::vector<int16_t> samples;
+    bool mono = false;
 };
 
 constexpr int kMixerVoices = 32;

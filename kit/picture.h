@@ -5,10 +5,35 @@
 #include "kit/handles.h"
 #include "kit/surface.h"
 
+#include <cstdint>
+#include <vector>
+
+// A stretch of one picture row that a transparent draw copies or blends
+// alike; the pixels between runs are holes and are skipped.
+struct PictureRun {
+    int start;   // first column
+    int length;
+    bool blend;  // partly transparent: mixed by alpha; otherwise copied
+};
+
 struct Picture : HandleObject {
     static constexpr HandleKind kKind = HandleKind::Picture;
     Surface image;          // 0xAARRGGBB
     bool hasAlpha = false;  // blended by alpha; otherwise pure black is a hole
+    // Row y's runs are runs[rowRuns[y]] up to runs[rowRuns[y + 1]]; both stay
+    // empty until PreparePictureRuns, and draws then go pixel by pixel.
+    std::vector<PictureRun> runs;
+    std::vector<uint32_t> rowRuns;
 };
+
+// Finds the runs once the pixels and hasAlpha are final, so that an
+// unscaled, unturned transparent draw needs no test per pixel.
+void PreparePictureRuns(Picture* picture);
+
+// True when the runs were prepared for the picture as it now is.
+inline bool HasPictureRuns(const Picture& picture) {
+    return picture.image.height > 0 &&
+           picture.rowRuns.size() == static_cast<size_t>(picture.image.height) + 1;
+}
 
 #endif

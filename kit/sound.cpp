@@ -10,6 +10,7 @@
 #include "kit/sound.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,11 +42,35 @@ struct Sound : HandleObject {
 
 const char* Shown(const char* path) { return path ? path : "(no path)"; }
 
+// True for a RIFF WAVE file whose "fmt " chunk says one channel. Only a
+// choice of how to keep the samples: the decoder still judges the file.
+bool IsMonoWave(const std::vector<unsigned char>& file) {
+    const auto read32 = [&](size_t at) {
+        return file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+               static_cast<size_t>(file[at + 3]) << 24;
+    };
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+        return false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const size_t length = read32(at + 4);
+        if (std::memcmp(file.data() + at, "fmt ", 4) == 0) {
+            // The channel count follows the 16-bit format tag.
+            return length >= 16 && at + 12 <= file.size() && file[at + 10] == 1 &&
+                   file[at + 11] == 0;
+        }
+        if (length > file.size() - at - 8) return false;
+        at += 8 + length + (length & 1);
+    }
+    return false;
+}
+
 // Play type 0: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang
 // the game).
 void WaitForEnd(uint64_t ticket, const Sound& sound) {
-    const size_t frames = sound.clip.samples.size() / static_cast<size_t>(deviceFormat.channels);
+    const size_t channels = sound.clip.mono ? 1 : static_cast<size_t>(deviceFormat.channels);
+    const size_t frames = sound.clip.samples.size() / channels;
     const uint64_t limit =
         BackendTicksMs() + frames * 1000 / static_cast<size_t>(deviceFormat.rate) + 1000;
     for (;;) {
@@ -104,12 +129,17 @@ int LoadSoundFile(const char* path, int playBuffers, int) {
             LogLine("%s: not loaded: %s", Shown(path), reason.c_str());
             return -1;
         }
-        if (!BackendDecodeWave(file.data(), file.size(), deviceFormat, &sound->clip.samples)) {
+        // A mono file stays mono and the mixer plays it on every channel.
+        AudioFormat format = deviceFormat;
+        sound->clip.mono = deviceFormat.channels > 1 && IsMonoWave(file);
+        if (sound->clip.mono) format.channels = 1;
+        if (!BackendDecodeWave(file.data(), file.size(), format, &sound->clip.samples)) {
             LogLine("%s: not loaded: not a usable RIFF WAVE PCM file", Shown(path));
             return -1;
         }
     }
-    if (sound->clip.samples.size() < static_cast<size_t>(deviceFormat.channels)) {
+    const size_t frameSamples = sound->clip.mono ? 1 : static_cast<size_t>(deviceFormat.channels);
+    if (sound->clip.samples.size() < frameSamples) {
         LogLine("%s: not loaded: it holds no samples", Shown(path));
         return -1;
     }

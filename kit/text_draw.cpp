@@ -60,8 +60,9 @@ void DrawCell(Surface& target, const RowSpan& rows, int64_t left, int width,
             (wideRows ? wideRows[row] : static_cast<unsigned>(narrowRows[row]) << 8) & visible;
         if (!bits) continue;
         uint32_t* out = target.Row(static_cast<int>(rows.top + row));
-        for (int column = firstColumn; column < endColumn; ++column)
-            if (bits & 0x8000u >> column) out[left + column] = pixel;
+        // Only the set bits, lowest first: bit b is column 15 - b.
+        for (unsigned rest = bits; rest; rest &= rest - 1)
+            out[left + 15 - __builtin_ctz(rest)] = pixel;
     }
 }
 

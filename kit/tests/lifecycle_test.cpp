@@ -101,6 +101,35 @@ TEST(Lifecycle, PresentShowsTheBackBufferAndPumpEndsOnClose) {
     EXPECT_EQ(PlatformEnd(), 0);
 }
 
+// The kit keeps the frame on screen to tell a changed frame from an
+// unchanged one and to show it again; it copies only the rows that changed.
+TEST(Lifecycle, TheFrameKeptAsShownFollowsEveryChange) {
+    ScopedKit kit;
+    struct Change {
+        const char* what;
+        std::vector<int> pixels;  // indices into the back buffer
+    };
+    const int last = 640 * 480 - 1;
+    const Change changes[] = {
+        {"nothing", {}},
+        {"first pixel", {0}},
+        {"last pixel", {last}},
+        {"first and last rows", {5, last - 5}},
+        {"end of one row and start of the next", {640 * 100 - 1, 640 * 100}},
+        {"a band in the middle", {640 * 200, 640 * 230 + 7, 640 * 260 + 639}},
+    };
+    std::vector<uint32_t>& frame = Kit().backBuffer.pixels;
+    uint32_t value = 0x010203;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (int i : c.pixels) frame[static_cast<size_t>(i)] = value;
+        value += 0x010101;
+        EXPECT_EQ(PresentFrame(), 0);
+        ASSERT_EQ(Kit().shown.size(), frame.size());
+        EXPECT_TRUE(Kit().shown == frame);
+    }
+}
+
 TEST(Lifecycle, KeysAreReadOnlyOnceTheWindowIsActiveAgain) {
     ScopedWorkDir dir;
     HeadlessConfig config;

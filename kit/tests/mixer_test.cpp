@@ -86,6 +86,54 @@ TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
     }
 }
 
+struct MonoCase {
+    int deviceChannels;
+    int clipFrames;
+    bool loop;
+    int chunk;
+    int mixFrames;
+};
+
+TEST_F(MixerTest, MonoClipsSoundAlikeOnEveryChannel) {
+    // The long ones cross the mixer's own working chunks and a wrap.
+    const MonoCase cases[] = {
+        {2, 3, false, 8, 6},      {2, 3, true, 2, 9},          {2, 5, true, 3, 17},
+        {2, 1, true, 7, 7},       {2, 700, false, 3000, 1000}, {2, 1500, true, 1000, 3100},
+        {1, 5, true, 3, 17},      {1, 700, false, 333, 1000},
+    };
+    for (const MonoCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.deviceChannels << " channels, " << c.clipFrames
+                                          << " frames, loop " << c.loop << ", chunk " << c.chunk);
+        MixerReset(c.deviceChannels);
+        MixerClip clip = Ramp(c.clipFrames, 1);
+        clip.mono = true;
+        const uint64_t ticket = MixerPlay(&clip, 1, c.loop, true);
+        ASSERT_NE(ticket, 0u);
+        const std::vector<int16_t> mixed = Mix(c.mixFrames, c.deviceChannels, c.chunk);
+        std::vector<int> expected;
+        for (int i = 0; i < c.mixFrames; ++i) {
+            if (c.loop) expected.push_back(RampValue(i % c.clipFrames));
+            else expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
+        }
+        for (int channel = 0; channel < c.deviceChannels; ++channel)
+            EXPECT_EQ(Channel(mixed, c.deviceChannels, channel), expected) << channel;
+        EXPECT_EQ(MixerPlaying(ticket), c.loop);
+    }
+}
+
+TEST_F(MixerTest, MonoAndStereoClipsAddUpPerChannelAndSaturate) {
+    MixerReset(2);
+    MixerClip mono;
+    mono.samples = {20000, 20000, -20000, 100};
+    mono.mono = true;
+    const MixerClip stereo = Constant(3, 15000, -15000);
+    MixerPlay(&mono, 1, false, true);
+    MixerPlay(&stereo, 1, false, true);
+    const std::vector<int16_t> mixed = Mix(5, 2, 5);
+    EXPECT_EQ(Channel(mixed, 2, 0), (std::vector<int>{32767, 32767, -5000, 100, 0}));
+    EXPECT_EQ(Channel(mixed, 2, 1), (std::vector<int>{5000, 5000, -32768, 100, 0}));
+}
+
 TEST_F(MixerTest, OverlappingPlaysSaturateInBothDirections) {
     MixerReset(2);
     const MixerClip clip = Constant(4, 15000, -15000);

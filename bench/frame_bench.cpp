@@ -1,0 +1,72 @@
+// What one pass of the game's loop costs to draw, on the headless backend.
+#include "bench/bench_registry.h"
+#include "bench/bench_setup.h"
+
+#include "match/board.h"
+#include "platform/platform.h"
+#include "title/title_menu.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// The game's loop runs the menu twice a pass, the second time only when the
+// first does not end the game.
+void TitleStep() {
+    if (RunTitleMenu()) RunTitleMenu();
+}
+
+void SetTitle() { SetBenchTitle(); }
+void SetEmptyBoard() { SetBenchBoard(BenchBoard::Empty); }
+void SetFullBoard() { SetBenchBoard(BenchBoard::Full); }
+
+// ClearTarget and the step, as the loop does them; with present, also the
+// kit's PresentFrame, whose headless backend shows nothing, so what it costs
+// is the kit's own work. The frame on screen is the one drawn, as it is
+// while the game stands on one screen.
+void Frame(benchmark::State& state, void (*setUp)(), void (*step)(), bool present) {
+    if (!BenchKitReady()) {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    setUp();
+    ClearTarget(0);
+    step();
+    PresentFrame();
+    for (auto _ : state) {
+        ClearTarget(0);
+        step();
+        if (present) {
+            PresentFrame();
+            if (BenchTicksRunningOut()) {
+                state.PauseTiming();
+                BenchRefillTicks();
+                state.ResumeTiming();
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void Register() {
+    struct Screen {
+        const char* name;
+        void (*setUp)();
+        void (*step)();
+    };
+    const Screen screens[] = {{"title_frame", SetTitle, TitleStep},
+                              {"empty_board_frame", SetEmptyBoard, RunBoardScreen},
+                              {"full_board_frame", SetFullBoard, RunBoardScreen}};
+    for (const Screen& s : screens) {
+        for (bool present : {false, true}) {
+            const std::string name = std::string(s.name) + (present ? "/step+present" : "/step");
+            benchmark::RegisterBenchmark(name.c_str(), Frame, s.setUp, s.step, present);
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterFrameBenchmarks() { Register(); }

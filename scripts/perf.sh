@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Whole-program figures in a real window: the game and velmora-baseline-sdl,
+# a bare SDL program showing a similar frame the same way, side by side
+# under one private Xvfb. One line per figure, "name: value unit".
+# Usage: scripts/perf.sh [BUILDDIR]      (default: build)
+# PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
+# each, PERF_HOLD (8) seconds per steady window; medians are shown.
+# PERF_GAME names another build of the game to measure instead.
+#
+# The audio device is SDL's dummy one: it pulls and mixes like a real one,
+# so the mixing thread's work and the loaded music count, on machines with
+# no sound card too.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+starts=${PERF_STARTS:-5}
+runs=${PERF_RUNS:-3}
+hold=${PERF_HOLD:-8}
+. "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
+cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" --target velmora velmora-baseline-sdl -j"$(nproc)" >/dev/null
+game=$(realpath "${PERF_GAME:-$build/velmora}")
+baseline="$build/bench/velmora-baseline-sdl"
+if [ ! -x "$baseline" ]; then
+    echo "perf: $baseline was not built (is libbenchmark-dev installed?)" >&2
+    exit 1
+fi
+
+work=$(mktemp -d /tmp/velmora-perf-XXXXXX)
+xvfb_pid=""
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "perf: $*" >&2
+    exit 1
+}
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+
+# CPU time in ns of every thread of process $1 so far.
+cpu_ns() {
+    local sum=0 file ns
+    for file in /proc/"$1"/task/*/schedstat; do
+        { read -r ns _ <"$file"; } 2>/dev/null || continue
+        sum=$((sum + ns))
+    done
+    echo "$sum"
+}
+
+# launch NAME PROGRAM: starts PROGRAM in a fresh directory holding sozai/ and
+# waits for its "first frame shown" line on standard error. Sets pid, dir
+# and startup_ms, from just before the fork to that line.
+launch() {
+    dir=$(mktemp -d "$work/$1-XXXX")
+    ln -s "$root/sozai" "$dir/sozai"
+    mkfifo "$dir/stderr.fifo"
+    local start=${EPOCHREALTIME/./} shown="" line
+    (cd "$dir" && exec "$2" 2>stderr.fifo >/dev/null) &
+    pid=$!
+    exec {err}<"$dir/stderr.fifo"
+    while IFS= read -r -t 30 -u "$err" line; do
+        printf '%s\n' "$line" >>"$dir/stderr.txt"
+        if [[ $line == *"first frame shown"* ]]; then
+            shown=${EPOCHREALTIME/./}
+            break
+        fi
+    done
+    # Drained to the end, so that the program never blocks on a full pipe.
+    cat <&"$err" >>"$dir/stderr.txt" &
+    drain=$!
+    exec {err}<&-
+    [ -n "$shown" ] || fail "$1 showed no frame within 30 s; see $dir/stderr.txt"
+    startup_ms=$(awk -v us=$((shown - start)) 'BEGIN { printf "%.1f", us / 1000 }')
+}
+
+# Ends the program launched last as closing its window would, and waits.
+finish() {
+    kill -TERM "$pid"
+    local tenths=100
+    while kill -0 "$pid" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ $tenths -gt 0 ] || fail "pid $pid did not end within 10 s of SIGTERM"
+        sleep 0.1
+    done
+    wait "$pid" || fail "pid $pid exited with $?"
+    pid=""
+    wait "$drain"
+}
+
+# hold: the CPU of the program launched last and of the X server over $hold
+# seconds, as percent of one core: sets program_pct and xserver_pct.
+hold_steady() {
+    local p0 x0 t0 p1 x1 t1
+    p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") t0=${EPOCHREALTIME/./}
+    sleep "$hold"
+    p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") t1=${EPOCHREALTIME/./}
+    program_pct=$(awk -v n=$((p1 - p0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
+    xserver_pct=$(awk -v n=$((x1 - x0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
+}
+
+peak_rss_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+
+# The rate from the last "N frames shown in T ms" line in $dir/stderr.txt,
+# over the N - 1 periods between the first frame and the last.
+frame_rate() {
+    sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\) frames shown in \([0-9]*\) ms.*/\2 \3/p' \
+        "$dir/stderr.txt" | tail -n 1 |
+        awk '{ n = $1; t = $2 }
+             END { if (t > 0) printf "%.2f", (n - 1) * 1000 / t; else print "none" }'
+}
+
+# A key held long enough for a frame to see it, then let go.
+press() {
+    xdotool keydown "$1"
+    sleep 0.06
+    xdotool keyup "$1"
+    sleep 0.06
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
+sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
+
+game_starts=() baseline_starts=()
+for _ in $(seq "$starts"); do
+    launch game "$game"
+    game_starts+=("$startup_ms")
+    finish
+    launch baseline "$baseline"
+    baseline_starts+=("$startup_ms")
+    finish
+done
+
+declare -a title_program title_x board_program board_x base_program base_x
+declare -a game_rss base_rss game_fps base_fps
+for _ in $(seq "$runs"); do
+    launch game "$game"
+    # With no window manager the window has no focus, and the game waits
+    # for it.
+    window=$(xdotool search --class D123987X | head -n 1)
+    [ -n "$window" ] || fail "the game's window cannot be found"
+    xdotool windowfocus --sync "$window"
+    sleep 1
+    hold_steady
+    title_program+=("$program_pct") title_x+=("$xserver_pct")
+    press Return
+    # Six discs in each column: 42, the busiest frame, with a line of four.
+    for column in 1 2 3 4 5 6 7; do
+        for _ in 1 2 3 4 5 6; do press space; done
+        if [ "$column" -lt 7 ]; then press Right; fi
+    done
+    sleep 1
+    hold_steady
+    board_program+=("$program_pct") board_x+=("$xserver_pct")
+    game_rss+=("$(peak_rss_mib)")
+    finish
+    game_fps+=("$(frame_rate)")
+
+    launch baseline "$baseline"
+    sleep 1
+    hold_steady
+    base_program+=("$program_pct") base_x+=("$xserver_pct")
+    base_rss+=("$(peak_rss_mib)")
+    finish
+    base_fps+=("$(frame_rate)")
+done
+
+game_start=$(median "${game_starts[@]}")
+base_start=$(median "${baseline_starts[@]}")
+tp=$(median "${title_program[@]}") tx=$(median "${title_x[@]}")
+bp=$(median "${board_program[@]}") bx=$(median "${board_x[@]}")
+sp=$(median "${base_program[@]}") sx=$(median "${base_x[@]}")
+base_total=$(sum "$sp" "$sx")
+
+echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "startup_game: $game_start ms"
+echo "startup_baseline: $base_start ms"
+echo "startup_game_vs_baseline: $(ratio "$game_start" "$base_start") x"
+echo "cpu_title_program: $tp %"
+echo "cpu_title_xserver: $tx %"
+echo "cpu_title_total: $(sum "$tp" "$tx") %"
+echo "cpu_board_program: $bp %"
+echo "cpu_board_xserver: $bx %"
+echo "cpu_board_total: $(sum "$bp" "$bx") %"
+echo "cpu_baseline_program: $sp %"
+echo "cpu_baseline_xserver: $sx %"
+echo "cpu_baseline_total: $base_total %"
+echo "cpu_title_vs_baseline: $(ratio "$(sum "$tp" "$tx")" "$base_total") x"
+echo "cpu_board_vs_baseline: $(ratio "$(sum "$bp" "$bx")" "$base_total") x"
+echo "peak_rss_game: $(median "${game_rss[@]}") MiB"
+echo "peak_rss_baseline: $(median "${base_rss[@]}") MiB"
+echo "fps_game: $(median "${game_fps[@]}") frames/s"
+echo "fps_baseline: $(median "${base_fps[@]}") frames/s"
