@@ -54,4 +54,8 @@ void BackendCloseAudio();
 // PlatformEnd: closes the window and gives back what the backend took.
 void BackendClose();
 
+// LogLine: each line of the log, in CP932 without its line end, also where
+// a developer looks (standard error; on Windows the debugger too).
+void BackendDebugOutput(const char* cp932Line);
+
 #endif

@@ -1,6 +1,6 @@
 #include "kit/log.h"
 
-#include "kit/text_encoding.h"
+#include "kit/backend.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,13 @@
 namespace {
 
 constexpr const char* kLogName = "Log.txt";
+#ifdef _WIN32
+// O_EXCL alone refuses a symbolic link there too; binary, as the lines
+// carry their own CR LF.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+#else
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+#endif
 
 int logFile = -1;
 int nesting = 0;
@@ -45,8 +52,7 @@ bool LogStart() {
                      std::strerror(errno));
         return false;
     }
-    logFile = ::open(kLogName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0644);
+    logFile = ::open(kLogName, kCreateFlags, 0644);
     if (logFile < 0) {
         std::fprintf(stderr, "Log.txt cannot be created (%s); no log\n",
                      std::strerror(errno));
@@ -74,7 +80,7 @@ void LogLine(const char* format, ...) {
     line.append(static_cast<size_t>(nesting), '\t');
     line += message;
     if (logFile >= 0) WriteAll(logFile, line + "\r\n");
-    WriteAll(2, Cp932ToUtf8(line.c_str()) + "\n");
+    BackendDebugOutput(line.c_str());
 }
 
 LogNest::LogNest() { ++nesting; }

@@ -10,7 +10,13 @@
 bool LogStart();
 void LogEnd();
 
-void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// MinGW checks against Microsoft's printf unless told it is GNU's.
+#ifdef __MINGW_PRINTF_FORMAT
+#define VELMORA_LOG_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define VELMORA_LOG_FORMAT printf
+#endif
+void LogLine(const char* format, ...) __attribute__((format(VELMORA_LOG_FORMAT, 1, 2)));
 
 // One nesting level for the lifetime of the object.
 class LogNest {

@@ -13,4 +13,9 @@ inline bool IsCp932LeadByte(unsigned char byte) {
 // CP932 becomes U+FFFD, so the result is always valid UTF-8.
 std::string Cp932ToUtf8(const char* text);
 
+#ifdef _WIN32
+// The same for the wide-character calls of Windows.
+std::wstring Cp932ToWide(const char* text);
+#endif
+
 #endif

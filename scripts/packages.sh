@@ -1,3 +1,10 @@
 # The Debian packages each command needs.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils desktop-file-utils appstream)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils desktop-file-utils appstream clang libclang-rt-14-dev libbenchmark-dev)
+# scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
+# scripts/soak.sh: memcheck, and a virtual X display for the real window.
+SOAK_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth x11-utils)
+# scripts/windows.sh: MinGW-w64 and Wine; libpng's source comes through dpkg-dev.
+WINDOWS_PACKAGES=(g++ cmake make libpng-dev zlib1g-dev unifont googletest dpkg-dev
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth xdotool imagemagick x11-utils)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: a normal build and a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target
+# for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
@@ -14,3 +15,6 @@ for variant in build build-asan; do
   cmake --build "$root/$variant" -j"$jobs"
   ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
 done
+# 15 s a target keeps this quick; scripts/fuzz.sh without an argument is the
+# long run.
+"$root/scripts/fuzz.sh" 15

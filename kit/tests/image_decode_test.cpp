@@ -5,9 +5,9 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -206,7 +206,7 @@ TEST(LoadImageFile, FailsWithOneLogLineNamingPathAndReason) {
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.path);
         if (c.directory)
-            ASSERT_EQ(::mkdir(c.path, 0755), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(c.path));
         else
             WriteBytes(c.path, c.bytes);
         EXPECT_EQ(LoadImageFile(c.path, 0), -1);

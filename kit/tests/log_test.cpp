@@ -48,6 +48,10 @@ TEST(Log, StartsAnewAndNeverWritesThroughASymlink) {
     LogEnd();
     EXPECT_EQ(ReadAll("Log.txt").find("old"), std::string::npos);
 
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows, and MinGW's "
+                    "std::filesystem cannot make one";
+#endif
     std::filesystem::remove("Log.txt");
     std::filesystem::create_symlink("precious.txt", "Log.txt");
     ASSERT_TRUE(LogStart());
@@ -57,9 +61,18 @@ TEST(Log, StartsAnewAndNeverWritesThroughASymlink) {
     EXPECT_FALSE(std::filesystem::is_symlink("Log.txt"));
 }
 
+// Root writes anywhere, and Windows keeps folder permissions in ACLs: a
+// directory where the file should be stands in.
+bool WritesAnywhere() {
+#ifdef _WIN32
+    return true;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
 TEST(Log, AnUnwritableDirectoryMeansNoLogButNoFailure) {
-    if (::geteuid() == 0) {
-        // root writes anywhere; a directory where the file should be stands in.
+    if (WritesAnywhere()) {
         ScopedWorkDir dir;
         std::filesystem::create_directory("Log.txt");
         std::filesystem::create_directory("Log.txt/inside");

@@ -4,9 +4,13 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +26,11 @@
 namespace {
 
 // The same files the font table is made from, read here on their own.
-constexpr const char* kFontFiles[] = {"/usr/share/unifont/unifont_jp.hex",
-                                      "/usr/share/unifont/unifont.hex"};
+#ifndef VELMORA_UNIFONT_DIR
+#define VELMORA_UNIFONT_DIR "/usr/share/unifont"
+#endif
+constexpr const char* kFontFiles[] = {VELMORA_UNIFONT_DIR "/unifont_jp.hex",
+                                      VELMORA_UNIFONT_DIR "/unifont.hex"};
 
 constexpr uint32_t kBackground = 0x00102030;
 constexpr int kColour = static_cast<int>(0xFF00FF80u);
@@ -204,28 +211,42 @@ TEST(DrawTextAt, DecodesCp932) {
     }
 }
 
+// One CP932 character's code point, by the system's converter rather than
+// the kit's.
+bool CodePointOf(std::string one, uint32_t* codePoint) {
+#ifdef _WIN32
+    wchar_t out[2];
+    const int made = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, one.data(),
+                                         static_cast<int>(one.size()), out, 2);
+    *codePoint = made == 1 ? out[0] : 0;  // the game's texts keep to the BMP
+    return made == 1;
+#else
+    iconv_t converter = iconv_open("UTF-32LE", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    unsigned char out[4] = {};
+    char* in = one.data();
+    size_t inLeft = one.size(), outLeft = sizeof out;
+    char* outAt = reinterpret_cast<char*>(out);
+    const bool converted =
+        iconv(converter, &in, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1) &&
+        inLeft == 0 && outLeft == 0;
+    iconv_close(converter);
+    *codePoint = out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
+    return converted;
+#endif
+}
+
 // Cells for a text whose every character must have a glyph.
 std::vector<Cell> GlyphCells(const std::string& text) {
     std::vector<Cell> cells;
-    iconv_t converter = iconv_open("UTF-32LE", "CP932");
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
     for (size_t i = 0; i < text.size();) {
         const size_t length = IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        std::string one = text.substr(i, length);
-        unsigned char out[4] = {};
-        char* in = one.data();
-        size_t inLeft = one.size(), outLeft = sizeof out;
-        char* outAt = reinterpret_cast<char*>(out);
-        const bool converted =
-            iconv(converter, &in, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1) &&
-            inLeft == 0 && outLeft == 0;
-        EXPECT_TRUE(converted) << "not CP932 at byte " << i << " of " << Hex(text);
-        const uint32_t codePoint =
-            out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
+        uint32_t codePoint = 0;
+        EXPECT_TRUE(CodePointOf(text.substr(i, length), &codePoint))
+            << "not CP932 at byte " << i << " of " << Hex(text);
         cells.push_back({static_cast<int>(8 * length), codePoint});
         i += length;
     }
-    iconv_close(converter);
     return cells;
 }
 
@@ -250,16 +271,51 @@ TEST(DrawTextAt, GameTextsHaveEveryGlyph) {
     }
 }
 
+// Two pages of memory, the second one unreadable.
+class GuardedPages {
+public:
+    GuardedPages() {
+#ifdef _WIN32
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        page_ = info.dwPageSize;
+        void* area = VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        DWORD before = 0;
+        if (area && VirtualProtect(static_cast<char*>(area) + page_, page_, PAGE_NOACCESS, &before))
+            area_ = static_cast<char*>(area);
+#else
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* area =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED && mprotect(static_cast<char*>(area) + page_, page_, PROT_NONE) == 0)
+            area_ = static_cast<char*>(area);
+#endif
+    }
+    ~GuardedPages() {
+        if (!area_) return;
+#ifdef _WIN32
+        VirtualFree(area_, 0, MEM_RELEASE);
+#else
+        munmap(area_, 2 * page_);
+#endif
+    }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+    // The first unreadable byte; nullptr when the pages could not be made.
+    char* guard() const { return area_ ? area_ + page_ : nullptr; }
+
+private:
+    char* area_ = nullptr;
+    size_t page_ = 0;
+};
+
 // The text sits at the very end of readable memory: a read past its end
 // faults.
 TEST(DrawTextAt, LeadByteBeforeTheEndReadsNoFurther) {
     ScopedKit kit;
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* area =
-        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(area, MAP_FAILED);
-    char* const guard = static_cast<char*>(area) + page;
-    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    const GuardedPages pages;
+    char* const guard = pages.guard();
+    ASSERT_NE(guard, nullptr);
     struct Case {
         const char* text;
         std::vector<Cell> cells;
@@ -275,7 +331,6 @@ TEST(DrawTextAt, LeadByteBeforeTheEndReadsNoFurther) {
         std::memcpy(text, c.text, size);
         ExpectText(600, 400, text, c.cells, Hex(c.text));
     }
-    munmap(area, 2 * page);
 }
 
 TEST(DrawTextAt, ClipsToTheScreenAnywhere) {

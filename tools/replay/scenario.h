@@ -4,6 +4,7 @@
 #define VELMORA_TOOLS_REPLAY_SCENARIO_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,18 @@ struct ScenarioResult {
 };
 
 struct ScenarioOptions {
-    bool withAssets = true;  // link the repository's sozai/ into the directory
+    // Not an aggregate, so that ScenarioOptions{false} names only withAssets.
+    explicit ScenarioOptions(bool assets = true) : withAssets(assets) {}
+
+    bool withAssets;  // link the repository's sozai/ into the directory
+    // Lays out files in the fresh directory before the run.
+    std::function<void(const std::string& dir)> prepare;
+    // When the tests run as root: the user (and group) the runner becomes once
+    // its output files are open, so that permissions apply; -1 stays root.
+    int runAsUser = -1;
 };
 
-ScenarioResult RunScenario(const std::string& script, ScenarioOptions options = {});
+ScenarioResult RunScenario(const std::string& script, ScenarioOptions options = ScenarioOptions());
 
 // A PNG as 0xRRGGBB pixels with alpha applied over black.
 bool ReadPngFile(const std::string& path, Frame* frame);

@@ -2,24 +2,27 @@
 
 #include "kit/backends/headless.h"
 #include "kit/kit_state.h"
+#include "kit/tests/support/fresh_dir.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 ScopedWorkDir::ScopedWorkDir() {
-    char pattern[] = "/tmp/velmora-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) ADD_FAILURE() << "mkdtemp failed";
-    path_ = made ? made : "/tmp";
+    path_ = MakeFreshDir("velmora-test");
     previous_ = std::filesystem::current_path().string();
+    // Without one the test goes on where it is, and nothing is removed after.
+    if (path_.empty()) {
+        ADD_FAILURE() << "no fresh directory could be made";
+        return;
+    }
     std::filesystem::current_path(path_);
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
+    if (path_.empty()) return;
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -1,0 +1,51 @@
+#include "kit/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes) {
+        char part[4];
+        std::snprintf(part, sizeof part, "%02X ", b);
+        out += part;
+    }
+    return out;
+}
+
+// The same answers from glibc's iconv and from Windows' code page 932. The
+// single bytes 0x80, 0xA0 and 0xFD-0xFF are left out: glibc refuses them,
+// Windows maps them to U+0080 and U+F8F0-U+F8F3.
+TEST(Cp932ToUtf8, ConvertsAsCodePage932AndMarksWhatIsNotCp932) {
+    struct Case {
+        const char* what;
+        const char* cp932;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"ASCII", "Velmora 1P", "Velmora 1P"},
+        {"a backslash stays one", "\\", "\\"},
+        {"hiragana", "\x82\xa0\x82\xf1", "\xE3\x81\x82\xE3\x82\x93"},
+        {"half-width katakana", "\xb1", "\xEF\xBD\xB1"},
+        {"the wave dash is the full-width tilde", "\x81\x60", "\xEF\xBD\x9E"},
+        {"full-width backslash", "\x81\x5f", "\xEF\xBC\xBC"},
+        {"NEC special", "\x87\x40", "\xE2\x91\xA0"},
+        {"IBM extension", "\xfa\x40", "\xE2\x85\xB0"},
+        {"kanji among ASCII", "Esc\x82\xc5\x8f\x49\x97\xb9",
+         "Esc\xE3\x81\xA7\xE7\xB5\x82\xE4\xBA\x86"},
+        {"a lead byte at the end", "A\x82", "A\xEF\xBF\xBD"},
+        {"a lead byte before a byte that cannot follow it", "\x82\x20x",
+         "\xEF\xBF\xBD x"},
+        {"an unassigned pair", "\x85\x40", "\xEF\xBF\xBD@"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hex(Cp932ToUtf8(c.cp932)), Hex(c.utf8)) << c.what;
+    EXPECT_EQ(Cp932ToUtf8(nullptr), "");
+}
+
+}  // namespace

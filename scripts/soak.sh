@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Long runs that look for leaks and memory errors, far too slow for the test
+# command:
+#   1. velmora-soak for FRAMES frames (default 1000000) on the normal build
+#      (build-rel): resident memory may not grow by more than 64 KiB;
+#   2. velmora-soak for ASAN_FRAMES frames (default 100000) on the
+#      AddressSanitizer build (build-rel-asan): no sanitizer report;
+#   3. memcheck on 600 ticks of velmora-replay (the real kit, headless);
+#   4. memcheck on the real game in an Xvfb window for about 10 s (600
+#      frames at 60 Hz), ended by SIGTERM; tools/soak/valgrind.supp holds
+#      what libraries under SDL lose by themselves.
+# Usage: scripts/soak.sh [FRAMES [ASAN_FRAMES]]     exit 1 when any step fails
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+frames=${1:-1000000}
+asan_frames=${2:-100000}
+. "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${SOAK_PACKAGES[@]}"
+jobs=$(nproc)
+
+work=$(mktemp -d /tmp/velmora-soak-XXXXXX)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failed=()
+step() { echo; echo "== $*"; }
+fail() { echo "FAIL: $*"; failed+=("$1"); }
+
+echo "== building build-rel and build-rel-asan"
+cmake -S "$root" -B "$root/build-rel" >/dev/null
+cmake --build "$root/build-rel" -j"$jobs" --target velmora-soak velmora-replay velmora
+cmake -S "$root" -B "$root/build-rel-asan" -DVELMORA_SANITIZE=ON >/dev/null
+cmake --build "$root/build-rel-asan" -j"$jobs" --target velmora-soak
+
+step "soak: $frames frames, normal build"
+# The kit's log lines go to standard error; only the soak's report matters.
+if ! "$root/build-rel/tools/soak/velmora-soak" "$frames" 2>"$work/soak.err"; then
+  fail "soak"
+fi
+
+step "soak: $asan_frames frames, AddressSanitizer and UndefinedBehaviorSanitizer"
+if ! ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$root/build-rel-asan/tools/soak/velmora-soak" "$asan_frames" 2>"$work/asan.err"; then
+  fail "asan-soak"
+fi
+if grep -qE "runtime error|Sanitizer" "$work/asan.err"; then
+  grep -E -A20 "runtime error|Sanitizer" "$work/asan.err" | head -n 40
+  fail "asan-soak (sanitizer report)"
+else
+  echo "no sanitizer report"
+fi
+
+memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
+          --num-callers=30 --suppressions="$root/tools/soak/valgrind.supp")
+
+# Enter, then a key every third tick across the board, Esc in tick 600.
+step "memcheck: velmora-replay, 600 ticks"
+mkdir "$work/replay" "$work/replay/out"
+ln -s "$root/sozai" "$work/replay/sozai"
+{
+  echo "5 Enter"
+  keys=(Right Space Left Space Right Right Space Left Space)
+  for ((tick = 8, i = 0; tick < 598; tick += 3, i++)); do echo "$tick ${keys[i % 9]}"; done
+  echo "600 Esc"
+  echo "end 600"
+} >"$work/replay/script.txt"
+if (cd "$work/replay" && "${memcheck[@]}" "$root/build-rel/tools/replay/velmora-replay" \
+      script.txt out >replay.out 2>replay.err); then
+  grep -E "ERROR SUMMARY|total heap usage|definitely lost|All heap blocks" \
+    "$work/replay/replay.err" | sed 's/^==[0-9]*== *//'
+else
+  grep -vE '^[0-9]+:' "$work/replay/replay.err" | tail -n 40
+  fail "memcheck-replay"
+fi
+
+step "memcheck: the real game in an Xvfb window, about 10 s"
+for n in $(seq 140 170); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+if [ -z "$xvfb_pid" ]; then
+  fail "memcheck-window (no Xvfb display could be started)"
+else
+  dir=$work/window
+  mkdir -p "$dir" "$work/runtime"
+  chmod 700 "$work/runtime"
+  ln -s "$root/sozai" "$dir/sozai"
+  (cd "$dir" && DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
+     exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
+  game_pid=$!
+  # Under memcheck the start alone takes seconds.
+  for _ in $(seq 600); do
+    grep -q "kit started" "$dir/Log.txt" 2>/dev/null && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 10
+  kill -TERM "$game_pid" 2>/dev/null || true
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
+    sed 's/^==[0-9]*== *//' | sort -u
+  if [ "$status" -ne 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then
+    grep -vE '^[0-9]+:' "$dir/game.err" | tail -n 60
+    fail "memcheck-window (status $status)"
+  else
+    tr -d '\r' <"$dir/Log.txt" | awk -F: '/kit started|kit ending/ {print "  log: " $0}'
+  fi
+fi
+
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "soak: FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "soak: all passed"

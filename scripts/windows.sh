@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Windows build: installs MinGW-w64 and Wine, cross-builds velmora.exe
+# and its tests into build-win/, and runs them all under Wine, the real
+# window on Xvfb included.
+# Usage: scripts/windows.sh [--zip]
+#   --zip  then also packs build-win/velmora-windows.zip: the game, sozai/
+#          and a read-me, ready to unpack and run on Windows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/packages.sh"
+zip=false
+case "${1:-}" in
+  "") ;;
+  --zip) zip=true ;;
+  *) echo "usage: $0 [--zip]" >&2; exit 2 ;;
+esac
+build=$root/build-win
+jobs=$(nproc)
+
+"$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}"
+
+# Debian has no MinGW libpng, only its source. The deb-src lines mirror the
+# system's own Debian sources but live in the build folder, so the system's
+# apt setup stays as it was.
+fetch_libpng_source() {
+  local deps=$build/_deps
+  compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
+  local apt=$deps/apt
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
+      'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
+    while read -r uri release; do
+      echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
+    done >"$apt/sources.list"
+  [ -s "$apt/sources.list" ] || { echo "windows.sh: no Debian sources in apt's lists" >&2; exit 1; }
+  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                 -o APT::Sandbox::User=root -qq)
+  echo "Fetching Debian's libpng1.6 source"
+  apt-get "${options[@]}" update
+  # Newest first; a mirror may list a version whose files it lacks.
+  local version
+  for version in $(apt-cache "${options[@]}" showsrc libpng1.6 |
+                   awk '/^Version:/ {print $2}' | sort -urV); do
+    (cd "$deps" && apt-get "${options[@]}" source "libpng1.6=$version" >/dev/null 2>&1) &&
+      compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
+    echo "libpng1.6 $version cannot be fetched; trying an older one"
+  done
+  echo "windows.sh: no libpng1.6 source could be fetched" >&2
+  exit 1
+}
+fetch_libpng_source
+
+# A Linux build of the host tools: the font table generator the cross build
+# runs, and the velmora-replay whose frames the Windows build must equal.
+echo "== build-win/host"
+cmake -S "$root" -B "$build/host" -DVELMORA_TESTS=OFF -DVELMORA_WITH_SDL=OFF >/dev/null
+cmake --build "$build/host" --target make_font_table velmora-replay -j"$jobs"
+
+echo "== build-win"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DVELMORA_HOST_FONT_GEN="$build/host/tools/font_gen/make_font_table" \
+  -DVELMORA_HOST_REPLAY="$build/host/tools/replay/velmora-replay" >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# The tests' Wine prefix, made once: the first start of Wine takes a while,
+# and tests started together must not each try to make it.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$build/wine/system.reg" ]; then
+  echo "Making the Wine prefix build-win/wine"
+  WINEPREFIX="$build/wine" wineboot -i >/dev/null 2>&1
+fi
+# One Wine server for all the tests, with Wine's own background programs
+# started here: started by a test, they would hold its output open.
+export WINEPREFIX=$build/wine
+wineserver -k 2>/dev/null || true  # a server left from wineboot, say
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+if $zip; then
+  stage=$build/zip/Velmora
+  rm -rf "$build/zip" "$build/velmora-windows.zip"
+  mkdir -p "$stage/sozai"
+  x86_64-w64-mingw32-strip -o "$stage/velmora.exe" "$build/velmora.exe"
+  cp "$root"/sozai/*.png "$root/sozai/Beat Rush.wav" "$stage/sozai/"
+  sed 's/$/\r/' >"$stage/README.txt" <<'TEXT'
+Velmora - two players, one keyboard, four in a row.
+
+Start velmora.exe. It needs nothing but the sozai folder beside it,
+and writes its diagnostic log, Log.txt, into the folder it is started in.
+
+Title menu: Up and Down choose, Enter confirms.
+Board: Left and Right move the marker, Space drops a disc.
+Esc ends the game at any time. Only one copy runs at a time.
+TEXT
+  (cd "$build/zip" && cmake -E tar cf "$build/velmora-windows.zip" --format=zip Velmora)
+  echo "build-win/velmora-windows.zip"
+fi
