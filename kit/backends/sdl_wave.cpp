@@ -19,26 +19,33 @@ size_t Read32(const unsigned char* p) {
 }
 
 // SDL also decodes ADPCM, float and companded files, which are not
-// accepted here: the tag of the "fmt " chunk must say integer PCM.
-// nullptr when it does, or why not.
+// accepted here: the tag of the "fmt " chunk must say integer PCM. SDL also
+// allocates what a data chunk declares before reading it, so a chunk that
+// claims more than the file holds is refused first.
+// nullptr when the file may go to SDL, or why not.
 const char* NotIntegerPcm(const unsigned char* data, size_t size) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
         return "not a RIFF WAVE file";
+    const char* verdict = "it has no fmt chunk";
     size_t at = 12;
     while (at + 8 <= size) {
         const size_t length = Read32(data + at + 4);
         const unsigned char* body = data + at + 8;
+        const bool fits = length <= size - at - 8;
         if (std::memcmp(data + at, "fmt ", 4) == 0) {
-            if (length < 16 || length > size - at - 8) return "its fmt chunk is cut short";
+            if (length < 16 || !fits) return "its fmt chunk is cut short";
             unsigned tag = Read16(body);
             // Extensible files name the real format in the sub-format GUID.
             if (tag == kTagExtensible && length >= 40) tag = Read16(body + 24);
-            return tag == kTagPcm ? nullptr : "its samples are not integer PCM";
+            if (tag != kTagPcm) return "its samples are not integer PCM";
+            verdict = nullptr;
         }
-        if (length > size - at - 8) break;
+        if (std::memcmp(data + at, "data", 4) == 0 && !fits)
+            return "its data chunk claims more bytes than the file holds";
+        if (!fits) break;
         at += 8 + length + (length & 1);
     }
-    return "it has no fmt chunk";
+    return verdict;
 }
 
 }  // namespace
