@@ -5,7 +5,6 @@
 #include "tools/replay/scenario.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
