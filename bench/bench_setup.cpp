@@ -1,9 +1,9 @@
 #include "bench/bench_setup.h"
 
+#include "assets/assets.h"
 #include "kit/backends/headless.h"
 #include "match/board.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 #include "title/title_menu.h"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include "bench/bench_registry.h"
 #include "bench/bench_setup.h"
 
+#include "assets/assets.h"
 #include "match/board.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 
 #include <benchmark/benchmark.h>
 

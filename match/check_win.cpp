@@ -1,7 +1,7 @@
 #include "match/board.h"
 
+#include "assets/assets.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "shell/game_main.h"
 
+#include "assets/assets.h"
 #include "match/board.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 #include "title/title_menu.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "title/title_menu.h"
 
+#include "assets/assets.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 
 int menuChoice;
 int gameStarted;

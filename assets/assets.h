@@ -1,6 +1,6 @@
 // The game's pictures, tiles and music, and the colour of every line and text.
-#ifndef VELMORA_SHELL_ASSETS_H
-#define VELMORA_SHELL_ASSETS_H
+#ifndef VELMORA_ASSETS_ASSETS_H
+#define VELMORA_ASSETS_ASSETS_H
 
 extern const int white;
 

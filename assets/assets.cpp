@@ -1,4 +1,4 @@
-#include "shell/assets.h"
+#include "assets/assets.h"
 
 #include "platform/platform.h"
 
