@@ -1,8 +1,8 @@
 #include "kit/handles.h"
 #include "kit/kit_state.h"
-#include "kit/tests/support/png_fixtures.h"
-#include "kit/tests/support/test_kit.h"
 #include "platform/platform.h"
+#include "testing/png_fixtures.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "kit/kit_state.h"
-#include "kit/tests/support/test_kit.h"
 #include "platform/platform.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 

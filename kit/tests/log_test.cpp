@@ -1,5 +1,5 @@
 #include "kit/log.h"
-#include "kit/tests/support/test_kit.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "kit/kit_state.h"
-#include "kit/tests/support/test_kit.h"
 #include "kit/text_encoding.h"
 #include "platform/platform.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32

@@ -1,8 +1,8 @@
 #include "kit/kit_state.h"
 #include "assets/assets.h"
-#include "kit/tests/support/test_kit.h"
 #include "match/board.h"
 #include "platform/platform.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 

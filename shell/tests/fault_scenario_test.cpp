@@ -1,8 +1,8 @@
 // The game against a broken working directory, broken assets and a hostile
 // window: it must keep running and drawing what it can, end with 0, and say
 // in Log.txt what went wrong.
-#include "kit/tests/support/png_fixtures.h"
-#include "tools/replay/scenario.h"
+#include "testing/png_fixtures.h"
+#include "testing/scenario.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

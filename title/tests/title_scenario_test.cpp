@@ -1,4 +1,4 @@
-#include "tools/replay/scenario.h"
+#include "testing/scenario.h"
 
 #include <gtest/gtest.h>
 

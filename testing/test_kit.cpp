@@ -1,9 +1,9 @@
-#include "kit/tests/support/test_kit.h"
+#include "testing/test_kit.h"
 
 #include "kit/backends/headless.h"
 #include "kit/kit_state.h"
-#include "kit/tests/support/fresh_dir.h"
 #include "platform/platform.h"
+#include "testing/fresh_dir.h"
 
 #include <gtest/gtest.h>
 

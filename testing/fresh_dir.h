@@ -1,6 +1,6 @@
 // A new empty directory for one test, under the system's temporary folder.
-#ifndef VELMORA_KIT_TESTS_SUPPORT_FRESH_DIR_H
-#define VELMORA_KIT_TESTS_SUPPORT_FRESH_DIR_H
+#ifndef VELMORA_TESTING_FRESH_DIR_H
+#define VELMORA_TESTING_FRESH_DIR_H
 
 #include <string>
 

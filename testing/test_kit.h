@@ -1,7 +1,7 @@
 // Test fixtures: a started kit on the headless backend in a fresh working
 // directory, and pixel access to the back buffer.
-#ifndef VELMORA_KIT_TESTS_SUPPORT_TEST_KIT_H
-#define VELMORA_KIT_TESTS_SUPPORT_TEST_KIT_H
+#ifndef VELMORA_TESTING_TEST_KIT_H
+#define VELMORA_TESTING_TEST_KIT_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Scenario tests: run velmora-replay on a key script in a fresh working
 // directory and read back what it printed and the frames it saved.
-#ifndef VELMORA_TOOLS_REPLAY_SCENARIO_H
-#define VELMORA_TOOLS_REPLAY_SCENARIO_H
+#ifndef VELMORA_TESTING_SCENARIO_H
+#define VELMORA_TESTING_SCENARIO_H
 
 #include <cstdint>
 #include <functional>

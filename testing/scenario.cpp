@@ -1,6 +1,6 @@
-#include "tools/replay/scenario.h"
+#include "testing/scenario.h"
 
-#include "kit/tests/support/fresh_dir.h"
+#include "testing/fresh_dir.h"
 
 #include <png.h>
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 // Tiny PNG files made by the tests themselves, in any colour type the
 // decoder meets, plus hand-built headers that no encoder would write.
-#ifndef VELMORA_KIT_TESTS_SUPPORT_PNG_FIXTURES_H
-#define VELMORA_KIT_TESTS_SUPPORT_PNG_FIXTURES_H
+#ifndef VELMORA_TESTING_PNG_FIXTURES_H
+#define VELMORA_TESTING_PNG_FIXTURES_H
 
 #include <gtest/gtest.h>
 #include <png.h>
