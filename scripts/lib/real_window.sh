@@ -1,0 +1,163 @@
+# What the real-window tests share: a work folder that goes on every exit
+# path, an Xvfb display of their own, the game's private surroundings, and
+# xdotool and ImageMagick wrapped for waiting on windows, holding keys and
+# taking screenshots. Sourced, not run:
+#
+#   . "$root/scripts/lib/real_window.sh"
+#   need_tools "xvfb xdotool" Xvfb xdotool
+#   make_work velmora-e2e          # $work, removed at exit
+#   start_display 90 120           # DISPLAY, or returns 1
+#   track_pid "$pid"               # killed at exit if still running
+#
+# Functions that can fail return nonzero and leave the verdict to the caller.
+# Works under `set -euo pipefail` as well as under `set -u`.
+
+work=""
+xvfb_pid=""
+tracked_pids=()
+cleanup_hooks=()
+
+# need_tools DEBIAN_PACKAGES TOOL...: exits 1 naming the first one missing.
+need_tools() {
+    local packages=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null ||
+            { echo "FAIL: $tool is missing (Debian: $packages)"; exit 1; }
+    done
+}
+
+# Runs at every exit, including the signals below: the games first, then
+# what the caller added, then the display, then the folder.
+real_window_cleanup() {
+    local pid hook
+    for pid in "${tracked_pids[@]+"${tracked_pids[@]}"}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    for hook in "${cleanup_hooks[@]+"${cleanup_hooks[@]}"}"; do
+        "$hook" || true
+    done
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ -n "$work" ]; then rm -rf "$work"; fi
+}
+
+# make_work STEM: a fresh $work under /tmp (no space in it: sanitizer options
+# cannot quote a path), and the traps that remove it.
+make_work() {
+    work=$(mktemp -d "/tmp/$1-XXXXXX") || { echo "FAIL: no work folder"; exit 1; }
+    trap real_window_cleanup EXIT
+    # An interrupted or killed-by-timeout test still leaves nothing behind.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    trap 'exit 141' PIPE
+}
+
+# on_cleanup FUNCTION: runs FUNCTION at exit, before the display goes.
+on_cleanup() { cleanup_hooks+=("$1"); }
+
+track_pid() { tracked_pids+=("$1"); }
+
+# start_display FIRST LAST: an Xvfb of our own on the first free display
+# number in the range; exports DISPLAY. Returns 1 when none would start.
+start_display() {
+    local n _
+    for n in $(seq "$1" "$2"); do
+        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    return 1
+}
+
+# The game's surroundings for a test run: its own runtime folder (so the
+# single-copy lock is the test's alone), X11 and a sound device that plays
+# nothing but pulls samples like a real one.
+private_game_surroundings() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    # Under the sanitizer build: libdbus, which SDL uses, keeps one buffer for good.
+    if [ -z "${LSAN_OPTIONS:-}" ]; then
+        echo "leak:libdbus-1.so" >"$work/lsan.supp"
+        export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+    fi
+}
+
+# game_dir NAME ROOT: $work/NAME holding a link to ROOT's sozai/; prints it.
+game_dir() {
+    local dir="$work/$1"
+    mkdir "$dir"
+    ln -s "$2/sozai" "$dir/sozai"
+    echo "$dir"
+}
+
+# wait_end PID SECONDS: 0 once PID has ended, its status in $end_status;
+# 1 when it still runs after SECONDS.
+wait_end() {
+    local pid=$1 tenths=$(($2 * 10))
+    while kill -0 "$pid" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ $tenths -le 0 ] && return 1
+        sleep 0.1
+    done
+    end_status=0
+    wait "$pid" || end_status=$?
+    return 0
+}
+
+# window_by_class CLASS SECONDS, window_by_name REGEX SECONDS: the first
+# matching window's id once it is mapped, or nothing.
+window_by_class() { timeout "$2" xdotool search --sync --class "$1" 2>/dev/null | head -n 1; }
+window_by_name() { timeout "$2" xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+# hold_key KEY SECONDS: down, SECONDS, up.
+hold_key() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+# press KEY: held long enough to be seen in a frame, then released as long.
+press() {
+    hold_key "$1" 0.1
+    sleep 0.1
+}
+
+# screenshot [WINDOW]: the picture of WINDOW (by default $window) as the
+# next $work/shotN.png, named in $shot; 1 when ImageMagick could not take it.
+shot_number=0
+screenshot() {
+    shot_number=$((shot_number + 1))
+    shot="$work/shot$shot_number.png"
+    /usr/bin/import -window "${1:-$window}" -depth 8 "$shot" 2>/dev/null
+}
+
+# log_lines_well_formed LOG: every line "<ms>:<tabs><text>" CR LF, the last
+# one too; otherwise says what is wrong and returns 1.
+log_lines_well_formed() {
+    local log=$1 bad
+    [ -s "$log" ] || { echo "$log is missing or empty"; return 1; }
+    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$log" || true)
+    [ "$bad" -eq 0 ] || { echo "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"; return 1; }
+    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] ||
+        { echo "$log does not end in CR LF"; return 1; }
+}
