@@ -17,16 +17,8 @@ asan_frames=${2:-100000}
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${SOAK_PACKAGES[@]}"
 jobs=$(nproc)
-
-work=$(mktemp -d /tmp/velmora-soak-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/lib/real_window.sh"
+make_work velmora-soak
 
 failed=()
 step() { echo; echo "== $*"; }
@@ -80,27 +72,15 @@ else
 fi
 
 step "memcheck: the real game in an Xvfb window, about 10 s"
-for n in $(seq 140 170); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-if [ -z "$xvfb_pid" ]; then
+if ! start_display 140 170; then
   fail "memcheck-window (no Xvfb display could be started)"
 else
-  dir=$work/window
-  mkdir -p "$dir" "$work/runtime"
-  chmod 700 "$work/runtime"
-  ln -s "$root/sozai" "$dir/sozai"
-  (cd "$dir" && DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
+  dir=$(game_dir window "$root")
+  mkdir -m 700 "$work/runtime"
+  (cd "$dir" && XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
      exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
   game_pid=$!
+  track_pid "$game_pid"
   # Under memcheck the start alone takes seconds.
   for _ in $(seq 600); do
     grep -q "kit started" "$dir/Log.txt" 2>/dev/null && break
@@ -111,7 +91,7 @@ else
   kill -TERM "$game_pid" 2>/dev/null || true
   status=0
   wait "$game_pid" || status=$?
-  game_pid=""
+  untrack_pid "$game_pid"
   grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
     sed 's/^==[0-9]*== *//' | sort -u
   if [ "$status" -ne 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then

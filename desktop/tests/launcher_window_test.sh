@@ -5,21 +5,10 @@
 # Usage: launcher_window_test.sh BUILD_DIR BINDIR LIBEXECDIR DATADIR  (exit 0 = pass)
 set -u
 build=$1 bindir=$2 datadir=$4
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (Debian: xvfb xdotool)"; exit 1; }
-done
-
-# No space here: sanitizer options cannot quote the suppressions path.
-work=$(mktemp -d /tmp/velmora-window-XXXXXX)
-xvfb_pid=""
-game_pids=()
-cleanup() {
-    for pid in "${game_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+need_tools "xvfb xdotool" Xvfb xdotool
+make_work velmora-window
 
 state_home="$work/state home"
 fail() {
@@ -37,41 +26,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 class=$(sed -n 's/^StartupWMClass=//p' "$prefix/$datadir/applications/velmora.desktop")
 [ -n "$class" ] || fail "the installed desktop entry names no StartupWMClass"
 
-# Xvfb picks a free display itself and says which once it is ready.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+start_display || fail "Xvfb did not start"
 
 # Private runtime and state folders, and a home nothing else uses.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_game_surroundings
 export XDG_STATE_HOME=$state_home
 export HOME="$work/home"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizer build: libdbus, which SDL uses, keeps one buffer for good.
-if [ -z "${LSAN_OPTIONS:-}" ]; then
-    echo "leak:libdbus-1.so" >"$work/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
-fi
-
-# Waits up to $2 seconds for pid $1 to end; its status goes to $status.
-wait_end() {
-    local pid=$1 tenths=$(($2 * 10))
-    while kill -0 "$pid" 2>/dev/null; do
-        tenths=$((tenths - 1))
-        [ $tenths -le 0 ] && return 1
-        sleep 0.1
-    done
-    wait "$pid"
-    status=$?
-}
 
 # One launch from prefix $1 up to Esc, with a second launch while it runs.
 play_once() {
@@ -80,24 +40,22 @@ play_once() {
     rm -f "$state/Log.txt"
     "$prefix/$bindir/velmora" >"$work/stderr.txt" 2>&1 &
     local game=$!
-    game_pids+=("$game")
+    track_pid "$game"
     local window
-    window=$(timeout 10 xdotool search --sync --class "$class" | head -n 1)
+    window=$(window_by_class "$class" 10)
     [ -n "$window" ] || fail "$label: no window of class $class within 10 s"
 
     "$prefix/$bindir/velmora" >/dev/null 2>&1 &
     local second=$!
-    game_pids+=("$second")
+    track_pid "$second"
     wait_end "$second" 5 || fail "$label: a second launch did not end within 5 s"
-    [ "$status" -eq 0 ] || fail "$label: a second launch exited with $status"
+    [ "$end_status" -eq 0 ] || fail "$label: a second launch exited with $end_status"
     kill -0 "$game" 2>/dev/null || fail "$label: the first copy ended when the second started"
 
-    xdotool windowfocus --sync "$window" || fail "$label: the window cannot be focused"
-    xdotool keydown Escape
-    sleep 0.1
-    xdotool keyup Escape
+    focus "$window" || fail "$label: the window cannot be focused"
+    hold_key Escape 0.1
     wait_end "$game" 5 || fail "$label: Esc did not end the game within 5 s"
-    [ "$status" -eq 0 ] || fail "$label: the game exited with $status: $(cat "$work/stderr.txt")"
+    [ "$end_status" -eq 0 ] || fail "$label: the game exited with $end_status: $(cat "$work/stderr.txt")"
 
     [ -s "$state/Log.txt" ] || fail "$label: no Log.txt in the state folder"
     grep -q 'Beat Rush.wav: loaded' "$state/Log.txt" || fail "$label: the tune was not loaded"

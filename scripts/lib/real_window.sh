@@ -60,11 +60,34 @@ make_work() {
 on_cleanup() { cleanup_hooks+=("$1"); }
 
 track_pid() { tracked_pids+=("$1"); }
+# Once reaped, a pid may be given to some other process: not ours to kill.
+untrack_pid() {
+    local kept=() pid
+    for pid in "${tracked_pids[@]+"${tracked_pids[@]}"}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    tracked_pids=("${kept[@]+"${kept[@]}"}")
+}
 
-# start_display FIRST LAST: an Xvfb of our own on the first free display
-# number in the range; exports DISPLAY. Returns 1 when none would start.
+# start_display [FIRST LAST]: an Xvfb of our own on the first free display
+# number in the range, or on one Xvfb picks itself when no range is given;
+# exports DISPLAY. Returns 1 when none would start.
 start_display() {
     local n _
+    if [ $# -eq 0 ]; then
+        # Xvfb writes the number it took once it is ready.
+        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
+            3>"$work/display" 2>"$work/xvfb.log" &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            [ -s "$work/display" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -s "$work/display" ] || { cat "$work/xvfb.log"; return 1; }
+        export DISPLAY=":$(tr -d '\n' <"$work/display")"
+        return 0
+    fi
     for n in $(seq "$1" "$2"); do
         if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
         Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -119,6 +142,7 @@ wait_end() {
     done
     end_status=0
     wait "$pid" || end_status=$?
+    untrack_pid "$pid"
     return 0
 }
 

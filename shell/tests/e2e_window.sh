@@ -11,8 +11,8 @@ fi
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 class=D123987X
-import=/usr/bin/import
 convert=/usr/bin/convert
+. "$root/scripts/lib/real_window.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -24,72 +24,22 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
-for tool in Xvfb xdotool xwininfo xdpyinfo "$import" "$convert"; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing (Debian: xvfb xdotool x11-utils imagemagick)"; exit 1; }
-done
+need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$convert"
 [ -x "$velmora" ] || { echo "FAIL: $velmora is not an executable"; exit 1; }
 
-work=$(mktemp -d /tmp/velmora-e2e-XXXXXX)
-xvfb_pid=""
-game_pids=()
-cleanup() {
-    for pid in "${game_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A private runtime directory, so the single-copy lock is this test's own.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# A device that plays nothing but pulls samples like a real one.
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizer build: libdbus, which SDL uses, keeps one buffer for good.
-if [ -z "${LSAN_OPTIONS:-}" ]; then
-    echo "leak:libdbus-1.so" >"$work/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
-fi
-
-# A fresh working directory with the assets, for one run of the game.
-new_dir() {
-    local dir="$work/$1"
-    mkdir "$dir"
-    ln -s "$root/sozai" "$dir/sozai"
-    echo "$dir"
-}
+make_work velmora-e2e
+private_game_surroundings
 
 # Starts the game in directory $1; its pid goes to $game_pid.
 start_game() {
     (cd "$1" && exec "$velmora" >"$1/stderr.txt" 2>&1) &
     game_pid=$!
-    game_pids+=("$game_pid")
-}
-
-# Waits up to $2 seconds for pid $1 to end; its status goes to $game_status.
-wait_end() {
-    local pid=$1 tenths=$(($2 * 10))
-    while kill -0 "$pid" 2>/dev/null; do
-        tenths=$((tenths - 1))
-        [ $tenths -le 0 ] && return 1
-        sleep 0.1
-    done
-    wait "$pid"
-    game_status=$?
-    return 0
+    track_pid "$game_pid"
 }
 
 # White pixels in the 16x16 box at ($2, $3) of screenshot $1.
 white_count() {
     "$convert" "$1" -crop "16x16+$2+$3" +repage -depth 8 txt:- | grep -ciE '#FFFFFF( |$)'
-}
-
-shot_number=0
-screenshot() {
-    shot_number=$((shot_number + 1))
-    shot="$work/shot$shot_number.png"
-    "$import" -window "$window" -depth 8 "$shot" 2>/dev/null || fail "no screenshot of the window"
 }
 
 # Takes screenshots until the "->" cursor shows at row $1 and has left row
@@ -100,7 +50,7 @@ await_cursor() {
     from_before=$(white_count "$before" 200 "$from")
     to_before=$(white_count "$before" 200 "$to")
     while [ $tries -gt 0 ]; do
-        screenshot
+        screenshot || fail "no screenshot of the window"
         local to_now from_now
         to_now=$(white_count "$shot" 200 "$to")
         from_now=$(white_count "$shot" 200 "$from")
@@ -113,52 +63,30 @@ await_cursor() {
     return 1
 }
 
-
 check_log_lines() {
-    local log=$1
-    [ -s "$log" ] || fail "$log is missing or empty"
-    local bad
-    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$log")
-    [ "$bad" -eq 0 ] || fail "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
-    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$log does not end in CR LF"
+    local why
+    why=$(log_lines_well_formed "$1") || fail "$why"
 }
 
 # --- Without any display the game ends at once and says why.
-nodisplay=$(new_dir nodisplay)
+nodisplay=$(game_dir nodisplay "$root")
 (cd "$nodisplay" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$velmora" >stderr.txt 2>&1) &
 pid=$!
-game_pids+=("$pid")
+track_pid "$pid"
 wait_end "$pid" 10 || fail "without a display the game did not end within 10 s"
-[ "$game_status" -eq 0 ] || fail "without a display the game exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
 grep -q "no display" "$nodisplay/Log.txt" || fail "Log.txt does not say there is no display"
 check_log_lines "$nodisplay/Log.txt"
 pass "without a display: exits 0 at once, Log.txt says why"
 
 # --- A display of our own.
-for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+start_display 90 120 || fail "no Xvfb display could be started (tried :90 to :120)"
 
 # --- The window, its caption and size.
-main=$(new_dir main)
+main=$(game_dir main "$root")
 start_game "$main"
 main_pid=$game_pid
-window=$(timeout 10 xdotool search --sync --class "$class" | head -n 1)
+window=$(window_by_class "$class" 10)
 [ -n "$window" ] || fail "no window of class $class appeared within 10 s"
 for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$window")" = Velmora ] && break
@@ -176,11 +104,11 @@ fi
 pass "no OpenGL library mapped"
 
 # --- The cursor follows Down and Up.
-xdotool windowfocus --sync "$window" || fail "the window cannot be focused"
+focus "$window" || fail "the window cannot be focused"
 # The start row is chosen from the beginning.
 tries=30
 while :; do
-    screenshot
+    screenshot || fail "no screenshot of the window"
     [ "$(white_count "$shot" 200 300)" -ge 8 ] && break
     tries=$((tries - 1))
     [ $tries -gt 0 ] || fail "no white '->' cursor at the start row (200, 300); see $shot"
@@ -208,7 +136,7 @@ head_before=$(head -n 1 "$main/Log.txt")
 start_game "$main"
 second_pid=$game_pid
 wait_end "$second_pid" 5 || fail "the second copy did not end within 5 s"
-[ "$game_status" -eq 0 ] || fail "the second copy exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
 windows=$(xdotool search --class "$class" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows windows of class $class, not 1"
 [ "$(stat -c '%i %s' "$main/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
@@ -217,14 +145,6 @@ kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second st
 pass "a second copy exits 0 at once, no second window, the log is untouched"
 
 # --- A whole match: Enter on the start item, then discs up to a vertical four.
-# One press: held long enough to be seen in a frame, released as long.
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-    sleep 0.1
-}
-
 # The colour of pixel ($2, $3) of picture $1, as ImageMagick names it.
 pixel() {
     "$convert" "$1" -crop "1x1+$2+$3" +repage -alpha off -depth 8 txt:- | grep -oE '#[0-9A-F]{6}' | head -n 1
@@ -240,16 +160,16 @@ player1=$(pixel "$root/sozai/ball.png" 140 20)
 player2=$(pixel "$root/sozai/ball.png" 60 20)
 [ "$player1" != "$player2" ] || fail "the two players' discs have the same colour $player1"
 
-xdotool windowfocus --sync "$window"
+focus "$window"
 press Return
 sleep 0.3
-screenshot
+screenshot || fail "no screenshot of the window"
 [ "$(pixel "$shot" 117 300)" = "#FFFFFF" ] || fail "after Enter no grid line at (117, 300); see $shot"
 [ "$(lit_count "$shot" 120 110 160 140)" -gt 0 ] || fail "no marker above column 0; see $shot"
 pass "Enter on the start item opens the board, marker over column 0"
 
 press Right
-screenshot
+screenshot || fail "no screenshot of the window"
 [ "$(lit_count "$shot" 120 110 160 140)" -eq 0 ] && [ "$(lit_count "$shot" 165 110 205 140)" -gt 0 ] ||
     fail "Right did not move the marker to column 1; see $shot"
 press Left
@@ -260,7 +180,7 @@ for move in space Right space Left space Right space Left space Right space Left
     press "$move"
 done
 sleep 0.2
-screenshot
+screenshot || fail "no screenshot of the window"
 for row in 0 1 2 3; do
     y=$((427 - 45 * row))
     [ "$(pixel "$shot" 140 "$y")" = "$player1" ] || fail "column 0, row $row is not player 1's disc; see $shot"
@@ -277,23 +197,23 @@ done
 pass "discs land in turn in the players' colours; a vertical four shows 'win 1P' and the hint"
 
 # --- Esc ends the game.
-xdotool windowfocus --sync "$window"
+focus "$window"
 xdotool keydown Escape
 wait_end "$main_pid" 5 || fail "Esc did not end the game within 5 s"
 xdotool keyup Escape
-[ "$game_status" -eq 0 ] || fail "after Esc the game exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "after Esc the game exited with $end_status"
 check_log_lines "$main/Log.txt"
 pass "Esc ends the game with 0; Log.txt lines are well formed"
 
 # --- SIGTERM ends a fresh run as a close would.
-term=$(new_dir term)
+term=$(game_dir term "$root")
 start_game "$term"
 term_pid=$game_pid
-timeout 10 xdotool search --sync --class "$class" >/dev/null || fail "the fresh run shows no window"
+[ -n "$(window_by_class "$class" 10)" ] || fail "the fresh run shows no window"
 sleep 0.3
 kill -TERM "$term_pid"
 wait_end "$term_pid" 5 || fail "SIGTERM did not end the game within 5 s"
-[ "$game_status" -eq 0 ] || fail "after SIGTERM the game exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "after SIGTERM the game exited with $end_status"
 grep -q "kit ended" "$term/Log.txt" || fail "after SIGTERM the kit did not end in order"
 check_log_lines "$term/Log.txt"
 pass "SIGTERM ends the game with 0"

@@ -18,9 +18,8 @@ probe=$(realpath "$3")
 root=$(realpath "$4")
 linux_replay=${5:+$(realpath "$5")}
 caption=Velmora
-import=/usr/bin/import
-convert=/usr/bin/convert
 compare=/usr/bin/compare
+. "$root/scripts/lib/real_window.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -32,29 +31,19 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
-for tool in wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo "$import" "$convert" "$compare"; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing (Debian: wine wine64 xvfb xdotool x11-utils imagemagick)"; exit 1; }
-done
+need_tools "wine wine64 xvfb xdotool x11-utils imagemagick" \
+    wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$compare"
 for program in "$velmora" "$replay" "$probe"; do
     [ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/velmora-wine-XXXXXX)
+make_work velmora-wine
 export WINEPREFIX=${VELMORA_E2E_WINEPREFIX:-$(dirname "$velmora")/wine-e2e}
 export WINEDEBUG=-all
 # No Mono or Gecko installer: there is no network, and nothing needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=""
-game_pids=()
-cleanup() {
-    for pid in "${game_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    wineserver -k 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE
+stop_wine() { wineserver -k 2>/dev/null; }
+on_cleanup stop_wine
 
 # ALSA's file plugin is the sound card: what the game plays lands in a file.
 export HOME="$work/home"
@@ -63,40 +52,16 @@ sound="$work/sound.raw"
 printf 'pcm.!default {\n type file\n slave.pcm "null"\n file "%s"\n format "raw"\n}\n' "$sound" \
     >"$HOME/.asoundrc"
 
-new_dir() {
-    local dir="$work/$1"
-    mkdir "$dir"
-    ln -s "$root/sozai" "$dir/sozai"
-    echo "$dir"
-}
-
 # Starts the game in directory $1; its pid goes to $game_pid.
 start_game() {
     (cd "$1" && exec wine "$velmora" >"$1/stderr.txt" 2>&1) &
     game_pid=$!
-    game_pids+=("$game_pid")
-}
-
-# Waits up to $2 seconds for pid $1 to end; its status goes to $game_status.
-wait_end() {
-    local pid=$1 tenths=$(($2 * 10))
-    while kill -0 "$pid" 2>/dev/null; do
-        tenths=$((tenths - 1))
-        [ $tenths -le 0 ] && return 1
-        sleep 0.1
-    done
-    wait "$pid"
-    game_status=$?
-    return 0
+    track_pid "$game_pid"
 }
 
 check_log_lines() {
-    local log=$1
-    [ -s "$log" ] || fail "$log is missing or empty"
-    local bad
-    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$log")
-    [ "$bad" -eq 0 ] || fail "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
-    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$log does not end in CR LF"
+    local why
+    why=$(log_lines_well_formed "$1") || fail "$why"
 }
 
 # Pixels that differ between pictures $1 and $2 (ImageMagick's AE count).
@@ -107,9 +72,8 @@ differing() {
 # --- The frames velmora-replay.exe draws for the keys the window gets below.
 # run_replay RUNNER NAME TICK SCRIPT: the frame of TICK as $work/NAME.RUNNER.png.
 run_replay() {
-    local runner=$1 name=$2 tick=$3 script=$4 dir="$work/replay-$1-$2"
-    mkdir "$dir"
-    ln -s "$root/sozai" "$dir/sozai"
+    local runner=$1 name=$2 tick=$3 script=$4 dir
+    dir=$(game_dir "replay-$1-$2" "$root")
     printf '%s\n' "$script" >"$dir/keys.txt"
     if [ "$runner" = windows ]; then
         (cd "$dir" && wine "$replay" keys.txt .) >"$dir/out.txt" 2>&1
@@ -151,30 +115,13 @@ if [ -n "$linux_replay" ]; then
 fi
 
 # --- A display of our own.
-for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+start_display 90 120 || fail "no Xvfb display could be started (tried :90 to :120)"
 
 # --- The window: what X and what Windows say of it.
-main=$(new_dir main)
+main=$(game_dir main "$root")
 start_game "$main"
 main_pid=$game_pid
-window=$(timeout 20 xdotool search --sync --name "^$caption\$" | head -n 1)
+window=$(window_by_name "^$caption\$" 20)
 [ -n "$window" ] || fail "no window captioned $caption appeared within 20 s"
 size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
 [ "$size" = 640x480 ] || fail "the window's picture is $size, not 640x480"
@@ -188,18 +135,11 @@ done
 pass "window of class D123987X, caption $caption, 640x480 inside, centred, no maximise or sizing"
 
 # --- What it shows, against the replay's frames.
-shot_number=0
-screenshot() {
-    shot_number=$((shot_number + 1))
-    shot="$work/shot$shot_number.png"
-    "$import" -window "$window" -depth 8 "$shot" 2>/dev/null || fail "no screenshot of the window"
-}
-
 # Takes screenshots for up to $2 tenths of a second until one is frame $1.
 await_frame() {
     local tries=$2
     while [ "$tries" -gt 0 ]; do
-        screenshot
+        screenshot || fail "no screenshot of the window"
         [ "$(differing "$shot" "$1")" = 0 ] && return 0
         tries=$((tries - 1))
         sleep 0.1
@@ -211,7 +151,7 @@ await_frame() {
 await_change() {
     local tries=50
     while [ "$tries" -gt 0 ]; do
-        screenshot
+        screenshot || fail "no screenshot of the window"
         [ "$(differing "$shot" "$1")" != 0 ] && return 0
         tries=$((tries - 1))
         sleep 0.1
@@ -219,7 +159,7 @@ await_change() {
     return 1
 }
 
-xdotool windowfocus --sync "$window" || fail "the window cannot be focused"
+focus "$window" || fail "the window cannot be focused"
 await_frame "$work/title.windows.png" 100 || fail "the title menu is not the replay's frame; see $shot"
 pass "the title menu is the replay's frame pixel for pixel"
 
@@ -227,10 +167,8 @@ pass "the title menu is the replay's frame pixel for pixel"
 # flag, DirectInput's 0x9C, and the keypad's 2 as 0x50, not Down's 0xD0:
 # neither may act on the menu. Held for about 30 frames.
 for key in KP_Enter KP_Down; do
-    xdotool keydown "$key"
-    sleep 0.5
-    xdotool keyup "$key"
-    screenshot
+    hold_key "$key" 0.5
+    screenshot || fail "no screenshot of the window"
     [ "$(differing "$shot" "$work/title.windows.png")" = 0 ] || fail "$key acted on the title menu; see $shot"
 done
 pass "the keypad's Enter and 2 are keys of their own"
@@ -249,7 +187,7 @@ pass "Down and Up move the cursor"
 log_before=$(stat -c '%i %s' "$main/Log.txt")
 start_game "$main"
 wait_end "$game_pid" 10 || fail "the second copy did not end within 10 s"
-[ "$game_status" -eq 0 ] || fail "the second copy exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
 windows=$(xdotool search --name "^$caption\$" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows windows captioned $caption, not 1"
 [ "$(stat -c '%i %s' "$main/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
@@ -257,7 +195,7 @@ kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second st
 pass "a second copy exits 0 at once, no second window, the log is untouched"
 
 # --- A whole match, each move held until the picture changes.
-xdotool windowfocus --sync "$window"
+focus "$window"
 xdotool keydown Return
 await_frame "$work/board.windows.png" 50 || fail "Enter did not open the board of the replay; see $shot"
 xdotool keyup Return
@@ -282,18 +220,18 @@ pass "the music plays through waveOut"
 xdotool keydown Escape
 wait_end "$main_pid" 10 || fail "Esc did not end the game within 10 s"
 xdotool keyup Escape
-[ "$game_status" -eq 0 ] || fail "after Esc the game exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "after Esc the game exited with $end_status"
 check_log_lines "$main/Log.txt"
 grep -q "kit ended" "$main/Log.txt" || fail "the kit did not end in order"
 pass "Esc ends the game with 0; Log.txt lines are well formed, CR LF"
 
 # --- With no display Wine has no window to give: the game ends at once.
-nodisplay=$(new_dir nodisplay)
+nodisplay=$(game_dir nodisplay "$root")
 (cd "$nodisplay" && exec env -u DISPLAY wine "$velmora" >stderr.txt 2>&1) &
 pid=$!
-game_pids+=("$pid")
+track_pid "$pid"
 wait_end "$pid" 20 || fail "without a display the game did not end within 20 s"
-[ "$game_status" -eq 0 ] || fail "without a display the game exited with $game_status"
+[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
 grep -q "the window cannot be created" "$nodisplay/Log.txt" || fail "Log.txt does not say why"
 check_log_lines "$nodisplay/Log.txt"
 pass "without a display: exits 0, Log.txt says why"
