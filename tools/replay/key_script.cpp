@@ -1,6 +1,6 @@
 #include "tools/replay/key_script.h"
 
-#include "kit/key_codes.h"
+#include "platform/key_codes.h"
 
 #include <cstdlib>
 #include <map>

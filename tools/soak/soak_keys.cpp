@@ -1,6 +1,6 @@
 #include "tools/soak/soak_keys.h"
 
-#include "kit/key_codes.h"
+#include "platform/key_codes.h"
 
 namespace {
 
