@@ -1,5 +1,6 @@
 // The backend's clock, sleeps and frame pacing.
 #include "kit/backend.h"
+#include "kit/backends/frame_deadline.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
 
@@ -41,10 +42,7 @@ void SdlPacerWait() {
     // The first frame since the window opened has just gone up; the log's
     // time for it is the start-up time a player sees.
     if (deadline == 0) LogLine("first frame shown");
-    // Adding the period (not "now + period") keeps the rate exact; after a
-    // stall of more than a frame the count starts afresh instead of rushing.
-    deadline = deadline == 0 ? now + period : deadline + period;
-    if (now - deadline > period) deadline = now;
+    deadline = NextFrameDeadline(deadline, now, period);
     if (deadline > now) SleepUntilNs(deadline);
 }
 

@@ -1,5 +1,6 @@
 // The backend's clock, sleeps and frame pacing.
 #include "kit/backend.h"
+#include "kit/backends/frame_deadline.h"
 #include "kit/backends/win32_backend_state.h"
 
 #include <algorithm>
@@ -65,11 +66,7 @@ void Win32PacerStart(int hz) {
 }
 
 void Win32PacerWait() {
-    const int64_t now = Now();
-    // Adding the period (not "now + period") keeps the rate exact; after a
-    // stall of more than a frame the count starts afresh instead of rushing.
-    deadline = deadline == 0 ? now + period : deadline + period;
-    if (now - deadline > period) deadline = now;
+    deadline = NextFrameDeadline(deadline, Now(), period);
     SleepUntil(deadline);
 }
 
