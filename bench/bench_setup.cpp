@@ -4,6 +4,7 @@
 #include "kit/backends/headless.h"
 #include "match/board.h"
 #include "platform/platform.h"
+#include "testing/fresh_dir.h"
 #include "title/title_menu.h"
 
 #include <cstdio>
@@ -26,9 +27,8 @@ HeadlessConfig Script() {
 }
 
 bool StartKit() {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return false;
-    workDir = pattern;
+    workDir = MakeFreshDir("velmora-bench");
+    if (workDir.empty()) return false;
     std::error_code error;
     fs::create_directory_symlink(fs::path(VELMORA_SOURCE_DIR) / "sozai", fs::path(workDir) / "sozai",
                                  error);

@@ -3,6 +3,7 @@
 #include "kit/backends/headless.h"
 #include "kit/log.h"
 #include "platform/platform.h"
+#include "testing/fresh_dir.h"
 
 #include <unistd.h>
 
@@ -38,12 +39,11 @@ void RemoveWorkDir() {
 }  // namespace
 
 void FuzzStartKit() {
-    char pattern[] = "/tmp/velmora-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    workDir = MakeFreshDir("velmora-fuzz");
+    if (workDir.empty()) {
         std::perror("velmora fuzz: no working directory");
         std::abort();
     }
-    workDir = pattern;
     HeadlessConfig config;
     config.ticks.resize(1);
     HeadlessConfigure(config);

@@ -1,6 +1,7 @@
 // The game against a broken working directory, broken assets and a hostile
 // window: it must keep running and drawing what it can, end with 0, and say
 // in Log.txt what went wrong.
+#include "testing/fresh_dir.h"
 #include "testing/png_fixtures.h"
 #include "testing/scenario.h"
 
@@ -168,9 +169,9 @@ TEST(WorkingDirectory, ReadOnlyMeansNoLogButTheGameRuns) {
 }
 
 TEST(WorkingDirectory, ALogSymlinkIsReplacedAndWhatItPointsAtIsLeftAlone) {
-    char pattern[] = "/tmp/velmora-elsewhere-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path precious = fs::path(pattern) / "precious.txt";
+    const std::string elsewhere = MakeFreshDir("velmora-elsewhere");
+    ASSERT_FALSE(elsewhere.empty());
+    const fs::path precious = fs::path(elsewhere) / "precious.txt";
     std::ofstream(precious) << "keep me\n";
     ScenarioOptions options;
     options.prepare = [&](const std::string& dir) {

@@ -6,6 +6,7 @@
 #include "kit/log.h"
 #include "kit/sound.h"
 #include "platform/platform.h"
+#include "testing/fresh_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,9 +94,8 @@ class SoundFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        char pattern[] = "/tmp/velmora-sound-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = MakeFreshDir("velmora-sound");
+        ASSERT_FALSE(dir_.empty());
         previous_ = fs::current_path();
         fs::current_path(dir_);
         ASSERT_TRUE(LogStart());

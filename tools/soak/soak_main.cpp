@@ -9,6 +9,7 @@
 #include "kit/backends/headless.h"
 #include "match/board.h"
 #include "shell/game_main.h"
+#include "testing/fresh_dir.h"
 #include "title/title_menu.h"
 #include "tools/soak/resident_memory.h"
 #include "tools/soak/soak_keys.h"
@@ -55,12 +56,11 @@ int main(int argc, char** argv) {
     const int warmUpTick = static_cast<int>(std::min<long long>(kWarmUpFrames, frames / 10));
 
     // The game reads sozai/ and writes Log.txt where it runs.
-    char pattern[] = "/tmp/velmora-soak-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("velmora-soak: mkdtemp");
+    const fs::path dir = MakeFreshDir("velmora-soak");
+    if (dir.empty()) {
+        std::perror("velmora-soak: no working directory");
         return 1;
     }
-    const fs::path dir = pattern;
     fs::create_directory_symlink(fs::path(VELMORA_SOURCE_DIR) / "sozai", dir / "sozai");
     fs::current_path(dir);
 
