@@ -18,8 +18,8 @@ constexpr int fourOfPlayer1 = 4;
 constexpr int fourOfPlayer2 = -4;
 
 void RunBoardScreen();
-void DrawBoard();
-// 1 when four in a line stand on the board (the winner is drawn), else 0.
+// 1 when four in a line stand on the board, else 0. It draws the winner's
+// message itself, so the message is there in every frame a line stands.
 int CheckWin();
 
 #endif

@@ -1,6 +1,7 @@
 #include "match/board.h"
 
 #include "assets/assets.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 int board[kRows][kColumns];
@@ -12,9 +13,6 @@ unsigned char rightReady;
 
 namespace {
 
-constexpr int kSpace = 57;
-constexpr int kLeft = 203;
-constexpr int kRight = 205;
 constexpr int kPlayer1Tile = 3;
 constexpr int kPlayer2Tile = 1;
 
@@ -55,13 +53,13 @@ void DrawInstructions() {
 }
 
 void MoveMarker() {
-    if (IsKeyDown(kRight) == 0) {
+    if (IsKeyDown(kKeyRight) == 0) {
         rightReady = 1;
     } else if (rightReady == 1 && selectedColumn < kColumns - 1) {
         ++selectedColumn;
         rightReady = 0;
     }
-    if (IsKeyDown(kLeft) == 0) {
+    if (IsKeyDown(kKeyLeft) == 0) {
         leftReady = 1;
     } else if (leftReady == 1 && selectedColumn > 0) {
         --selectedColumn;
@@ -82,7 +80,7 @@ void DrawDiscs() {
 }
 
 void DropDisc() {
-    if (IsKeyDown(kSpace) == 0) {
+    if (IsKeyDown(kKeySpace) == 0) {
         spaceReady = 1;
         return;
     }
@@ -98,8 +96,9 @@ void DropDisc() {
     // A full column takes nothing and leaves Space armed.
 }
 
-}  // namespace
-
+// Drawing and the column choice in one: Left and Right act between the
+// instructions and the marker, so the marker shows the new column in the
+// same frame. Discs come before the drop, so a new disc shows a frame later.
 void DrawBoard() {
     DrawGrid();
     DrawInstructions();
@@ -107,6 +106,8 @@ void DrawBoard() {
     DrawImageAt(CellX(selectedColumn), 130, markerImage);
     DrawDiscs();
 }
+
+}  // namespace
 
 void RunBoardScreen() {
     DrawBoard();

@@ -5,6 +5,8 @@
 
 namespace {
 
+// The check announces as it finds: the board step draws nothing for a win
+// but the Esc hint.
 int Announce(int player) {
     DrawTextAt(100, 100, player == 1 ? "win 1P" : "win 2P", white, 0);
     return 1;

@@ -2,20 +2,17 @@
 
 #include "assets/assets.h"
 #include "match/board.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "title/title_menu.h"
 
 namespace {
 
-constexpr int kEscape = 1;
-
 // The four calls that may end the run, in their order.
 bool FrameMayGoOn() {
     return PresentFrame() == 0 && PumpMessages() == 0 && ClearTarget(0) == 0 &&
-           IsKeyDown(kEscape) == 0;
+           IsKeyDown(kKeyEscape) == 0;
 }
-
-}  // namespace
 
 void SetUpWindow() {
     ChangeWindowMode(1);
@@ -24,15 +21,21 @@ void SetUpWindow() {
     SetWindowTitle("Velmora");
 }
 
+}  // namespace
+
 int GameMain() {
     SetUpWindow();
     LoadAssets();
     PlaySoundHandle(musicSound, 1, 1);
 
     while (FrameMayGoOn()) {
-        if (menuChoice == 0 && gameStarted == 1) {
+        if (MatchChosen()) {
             RunBoardScreen();
         } else {
+            // Twice a frame on purpose: the second run draws over the first
+            // and reads the keys again, so in the frame in which Up or Down
+            // acts the cursor stands on both rows, and only the first run
+            // may end the program.
             if (!RunTitleMenu()) break;
             RunTitleMenu();
         }

@@ -2,7 +2,6 @@
 #ifndef VELMORA_SHELL_GAME_MAIN_H
 #define VELMORA_SHELL_GAME_MAIN_H
 
-void SetUpWindow();
 int GameMain();
 
 #endif

@@ -1,17 +1,15 @@
 #include "title/title_menu.h"
 
 #include "assets/assets.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 int menuChoice;
 int gameStarted;
-unsigned char keyState[256];
 
 namespace {
 
-constexpr int kEnter = 28;
-constexpr int kUp = 200;
-constexpr int kDown = 208;
+unsigned char keyState[256];
 
 void DrawTitleMenu() {
     DrawImageAt(320, 100, titleImage);
@@ -32,15 +30,19 @@ void DrawTitleMenu() {
 }  // namespace
 
 bool RunTitleMenu() {
-    if (IsKeyDown(kEnter) == 0 && gameStarted == 0) DrawTitleMenu();
+    // Held Enter blanks the screen on purpose: the frame in which the menu
+    // is left shows nothing, and the board follows in the next one.
+    if (IsKeyDown(kKeyEnter) == 0 && gameStarted == 0) DrawTitleMenu();
 
     ReadAllKeys(keyState);
-    if (keyState[kDown] != 0) {
+    if (keyState[kKeyDown] != 0) {
         menuChoice = 1;
-    } else if (keyState[kUp] != 0) {
+    } else if (keyState[kKeyUp] != 0) {
         menuChoice = 0;
     }
-    if (keyState[kEnter] != 0) gameStarted = 1;
+    if (keyState[kKeyEnter] != 0) gameStarted = 1;
 
-    return !(IsKeyDown(kEnter) != 0 && menuChoice == 1);
+    return !(IsKeyDown(kKeyEnter) != 0 && menuChoice == 1);
 }
+
+bool MatchChosen() { return menuChoice == 0 && gameStarted == 1; }

@@ -4,9 +4,11 @@
 
 extern int menuChoice;   // 0 the start item, 1 the exit item
 extern int gameStarted;  // 1 once Enter has been seen on the menu
-extern unsigned char keyState[256];
 
 // false when the program is to end.
 bool RunTitleMenu();
+// true once Enter has left the menu on its start item: the match runs from
+// then on.
+bool MatchChosen();
 
 #endif
