@@ -179,7 +179,7 @@ TEST(WorkingDirectory, ALogSymlinkIsReplacedAndWhatItPointsAtIsLeftAlone) {
     };
     const ScenarioResult r = RunScenario("2 Esc\nend 2\n", options);
     const std::string after = ReadAll(precious);
-    fs::remove_all(pattern);
+    fs::remove_all(elsewhere);
     EXPECT_EQ(r.runnerStatus, 0) << r.output;
     EXPECT_EQ(after, "keep me\n");
     // Log.txt was read back through its name: a file of its own, not the link.
