@@ -1,6 +1,7 @@
 #include "match/board.h"
 
 #include "assets/assets.h"
+#include "match/board_geometry.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 
@@ -13,20 +14,14 @@ unsigned char rightReady;
 
 namespace {
 
-constexpr int kPlayer1Tile = 3;
-constexpr int kPlayer2Tile = 1;
-
-int CellX(int column) { return 140 + 45 * column; }
-int CellY(int row) { return 427 - 45 * row; }
-
 void DrawGrid() {
     for (int k = 0; k <= 7; ++k) {
-        const int x = 117 + 45 * k;
-        DrawLineSegment(x, 140, x, 450, white, 1);
+        const int x = kGridLeft + kCellPitch * k;
+        DrawLineSegment(x, kGridTop, x, kGridBottom, white, 1);
     }
     for (int k = 0; k <= 6; ++k) {
-        const int y = 450 - 45 * k;
-        DrawLineSegment(117, y, 432, y, white, 1);
+        const int y = kGridBottom - kCellPitch * k;
+        DrawLineSegment(kGridLeft, y, kGridRight, y, white, 1);
     }
 }
 
@@ -103,7 +98,7 @@ void DrawBoard() {
     DrawGrid();
     DrawInstructions();
     MoveMarker();
-    DrawImageAt(CellX(selectedColumn), 130, markerImage);
+    DrawImageAt(CellX(selectedColumn), kMarkerY, markerImage);
     DrawDiscs();
 }
 
@@ -114,6 +109,6 @@ void RunBoardScreen() {
     DropDisc();
     if (CheckWin() == 1) {
         // "Escで終了"
-        DrawTextAt(200, 200, "Esc\x82\xc5\x8f\x49\x97\xb9", white, 0);
+        DrawTextAt(kEscHintX, kEscHintY, "Esc\x82\xc5\x8f\x49\x97\xb9", white, 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "match/board.h"
 
 #include "assets/assets.h"
+#include "match/board_geometry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // The check announces as it finds: the board step draws nothing for a win
 // but the Esc hint.
 int Announce(int player) {
-    DrawTextAt(100, 100, player == 1 ? "win 1P" : "win 2P", white, 0);
+    DrawTextAt(kWinTextX, kWinTextY, player == 1 ? "win 1P" : "win 2P", white, 0);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "title/title_layout.h"
 
 int menuChoice;
 int gameStarted;
@@ -20,11 +21,11 @@ void DrawTitleMenu() {
         DrawImageAt(140 + 45 * k, 245, ballTiles[2]);
     }
     // "↑↓:操作, Enter:決定 となっとるよ"
-    DrawTextAt(340, 450,
+    DrawTextAt(kHelpTextX, kHelpTextY,
                "\x81\xaa\x81\xab:\x91\x80\x8d\xec, Enter:\x8c\x88\x92\xe8 "
                "\x82\xc6\x82\xc8\x82\xc1\x82\xc6\x82\xe9\x82\xe6",
                white, 0);
-    DrawTextAt(200, 300 + 100 * menuChoice, "->", white, 0);
+    DrawTextAt(kCursorX, CursorY(menuChoice), "->", white, 0);
 }
 
 }  // namespace
