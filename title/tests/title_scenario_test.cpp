@@ -1,70 +1,43 @@
 #include "testing/scenario.h"
+#include "testing/scenario_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The "->" cursor: 16 x 16 pixels at its row.
-bool CursorAt(const Frame& frame, int row) {
-    const int y = 300 + 100 * row;
-    return frame.LitIn(200, y, 216, y + 16) > 0;
-}
+const ScenarioCase kTitleCases[] = {
+    {"EnterOnTheExitItemEndsInThatFrame", "3 Down\n5 Enter\nend 5\n", {}},
 
-TEST(TitleMenu, EnterOnTheExitItemEndsInThatFrame) {
-    const ScenarioResult r = RunScenario("3 Down\n5 Enter\nend 5\n");
-    EXPECT_EQ(r.runnerStatus, 0) << r.output;
-    EXPECT_EQ(r.gameStatus, 0);
-}
+    // The same run sets the exit item and then sees Enter.
+    {"DownAndEnterTogetherAtTheStartItemEnd", "3 Down Enter\nend 3\n", {}},
 
-TEST(TitleMenu, DownAndEnterTogetherAtTheStartItemEnd) {
-    const ScenarioResult r = RunScenario("3 Down Enter\nend 3\n");
-    EXPECT_EQ(r.runnerStatus, 0) << r.output;
-}
+    // The first run of the frame draws the old row, the second the new one.
+    {"TheFrameInWhichDownActsShowsTheCursorOnBothRows", "2 Down\n3 Down\n",
+     {{1, "cursor=start"}, {2, "cursor=both"}, {3, "cursor=exit"}, {4, "cursor=exit"}}},
 
-TEST(TitleMenu, TheFrameInWhichDownActsShowsTheCursorOnBothRows) {
-    const ScenarioResult r = RunScenario("1 save\n2 Down save\n3 Down save\n4 save\n");
-    ASSERT_EQ(r.frames.size(), 4u) << r.output;
-    struct Expected {
-        int tick;
-        bool start, exit;
-    };
-    for (const Expected& e : {Expected{1, true, false}, Expected{2, true, true},
-                              Expected{3, false, true}, Expected{4, false, true}}) {
-        const Frame& frame = r.frames.at(e.tick);
-        EXPECT_EQ(CursorAt(frame, 0), e.start) << "tick " << e.tick;
-        EXPECT_EQ(CursorAt(frame, 1), e.exit) << "tick " << e.tick;
-    }
-}
+    {"DownAndUpTogetherChooseTheExitItem", "2 Down Up\n4 Enter\nend 4\n",
+     {{3, "cursor=exit"}}},
 
-TEST(TitleMenu, DownAndUpTogetherChooseTheExitItem) {
-    const ScenarioResult r = RunScenario("2 Down Up\n3 save\n4 Enter\nend 4\n");
-    EXPECT_EQ(r.runnerStatus, 0) << r.output;
-    ASSERT_TRUE(r.frames.count(3));
-    EXPECT_FALSE(CursorAt(r.frames.at(3), 0));
-    EXPECT_TRUE(CursorAt(r.frames.at(3), 1));
-}
+    // Enter on the start item: a blank frame, then the board.
+    {"UpAfterDownReturnsToTheStartItem", "2 Down\n3 Up\n5 Enter\n",
+     {{4, "cursor=start"}, {5, "blank"}, {6, "board"}}},
 
-TEST(TitleMenu, UpAfterDownReturnsToTheStartItem) {
-    const ScenarioResult r = RunScenario("2 Down\n3 Up\n4 save\n5 Enter save\n6 save\n");
-    ASSERT_EQ(r.frames.size(), 3u) << r.output;
-    EXPECT_TRUE(CursorAt(r.frames.at(4), 0));
-    EXPECT_FALSE(CursorAt(r.frames.at(4), 1));
-    // Enter on the start item: a blank frame, then the board (a grid line).
-    EXPECT_EQ(r.frames.at(5).LitIn(0, 0, 640, 480), 0);
-    EXPECT_NE(r.frames.at(6).At(117, 300), 0u);
-}
+    {"HoldingEnterOnTheStartItemLeavesTheMenu", "2-4 Enter\n",
+     {{2, "blank"},  // the frame Enter is seen in
+      {3, "board no-help"},
+      {4, "board no-help"},
+      {5, "board no-help"}}},
+};
 
-TEST(TitleMenu, HoldingEnterOnTheStartItemLeavesTheMenu) {
-    const ScenarioResult r = RunScenario("2-4 Enter save\n5 save\n");
-    ASSERT_EQ(r.frames.size(), 4u) << r.output;
-    EXPECT_EQ(r.frames.at(2).LitIn(0, 0, 640, 480), 0) << "the frame Enter is seen in is blank";
-    for (int tick : {3, 4, 5}) {
-        EXPECT_NE(r.frames.at(tick).At(117, 300), 0u) << "board in tick " << tick;
-        EXPECT_EQ(r.frames.at(tick).LitIn(440, 451, 612, 466), 0) << "no help text in tick " << tick;
-    }
-}
+class TitleMenu : public ::testing::TestWithParam<ScenarioCase> {};
 
-TEST(TitleMenu, ShowsThePicturesWhereTheyBelong) {
+TEST_P(TitleMenu, Holds) { CheckScenarioCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleMenu, ::testing::ValuesIn(kTitleCases),
+                         [](const auto& info) { return ScenarioCaseName(info.param); });
+
+// Exact pixels: where each picture lands is the point.
+TEST(TitlePictures, ShowsThePicturesWhereTheyBelong) {
     const ScenarioResult r = RunScenario("1 save\n");
     ASSERT_TRUE(r.frames.count(1)) << r.output;
     const Frame& frame = r.frames.at(1);
@@ -79,7 +52,7 @@ TEST(TitleMenu, ShowsThePicturesWhereTheyBelong) {
     EXPECT_GT(frame.LitIn(340, 450, 612, 466), 0) << "help text";
 }
 
-TEST(TitleMenu, WithoutAssetsOnlyTheHelpTextAndTheCursorShow) {
+TEST(TitlePictures, WithoutAssetsOnlyTheHelpTextAndTheCursorShow) {
     const ScenarioResult r = RunScenario("1 save\n", ScenarioOptions{false});
     ASSERT_TRUE(r.frames.count(1)) << r.output;
     const Frame& frame = r.frames.at(1);
