@@ -34,6 +34,7 @@ SdlWindowState& SdlWindow() {
 
 bool BackendOpenWindow(int width, int height) {
     SdlWindowState& state = SdlWindow();
+    // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
     // Read by SDL when it starts video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlWindowClass, 1);

@@ -26,6 +26,7 @@ bool RegisterWindowClass() {
     windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    // D123987X, odd but fixed: a second copy finds the first by this class and stops.
     windowClass.lpszClassName = kWin32WindowClass;
     classRegistered = RegisterClassW(&windowClass) != 0;
     return classRegistered;
