@@ -72,8 +72,6 @@ bool Holds(const std::string& fact, int tick, const ScenarioResult& r, std::stri
 
 }  // namespace
 
-std::string ScenarioCaseName(const ScenarioCase& scenario) { return scenario.name; }
-
 void CheckScenarioCase(const ScenarioCase& scenario) {
     std::string script = scenario.keys;
     for (const FrameFacts& f : scenario.frames) script += std::to_string(f.tick) + " save\n";

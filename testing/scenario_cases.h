@@ -17,6 +17,8 @@
 #ifndef VELMORA_TESTING_SCENARIO_CASES_H
 #define VELMORA_TESTING_SCENARIO_CASES_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,10 +37,16 @@ struct ScenarioCase {
 // Reports every fact that does not hold as a test failure.
 void CheckScenarioCase(const ScenarioCase& scenario);
 
-// For test names and failure messages.
-std::string ScenarioCaseName(const ScenarioCase& scenario);
+// For failure messages.
 inline std::ostream& operator<<(std::ostream& out, const ScenarioCase& scenario) {
     return out << scenario.name;
 }
+
+// One test per case of a table, named Cases/SUITE.Holds/<case name>.
+#define SCENARIO_CASES(SUITE, TABLE)                                        \
+    class SUITE : public ::testing::TestWithParam<ScenarioCase> {};         \
+    TEST_P(SUITE, Holds) { CheckScenarioCase(GetParam()); }                 \
+    INSTANTIATE_TEST_SUITE_P(Cases, SUITE, ::testing::ValuesIn(TABLE),      \
+                             [](const auto& info) { return std::string(info.param.name); })
 
 #endif

@@ -18,7 +18,6 @@ fail() {
     done
     exit 1
 }
-pass() { echo "ok: $*"; }
 
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||

@@ -71,12 +71,7 @@ const ScenarioCase kBoardCases[] = {
       {32, "cell(3,1)=p2 win"}}},
 };
 
-class Board : public ::testing::TestWithParam<ScenarioCase> {};
-
-TEST_P(Board, Holds) { CheckScenarioCase(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, Board, ::testing::ValuesIn(kBoardCases),
-                         [](const auto& info) { return ScenarioCaseName(info.param); });
+SCENARIO_CASES(Board, kBoardCases);
 
 // Exact pixels: the corner is the point.
 TEST(BoardGrid, TheGridLeavesItsBottomRightCornerDark) {

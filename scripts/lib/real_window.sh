@@ -9,8 +9,9 @@
 #   start_display 90 120           # DISPLAY, or returns 1
 #   track_pid "$pid"               # killed at exit if still running
 #
-# Functions that can fail return nonzero and leave the verdict to the caller.
-# Works under `set -euo pipefail` as well as under `set -u`.
+# Functions that can fail return nonzero and leave the verdict to the caller,
+# but for check_log_lines, which calls fail: a script may define its own
+# fail after sourcing this. Works under `set -euo pipefail` as under `set -u`.
 
 work=""
 xvfb_pid=""
@@ -175,13 +176,24 @@ screenshot() {
     /usr/bin/import -window "${1:-$window}" -depth 8 "$shot" 2>/dev/null
 }
 
-# log_lines_well_formed LOG: every line "<ms>:<tabs><text>" CR LF, the last
-# one too; otherwise says what is wrong and returns 1.
-log_lines_well_formed() {
+# fail MESSAGE: says so with the end of every game folder's log, exits 1.
+fail() {
+    echo "FAIL: $*"
+    local log
+    [ -n "$work" ] && for log in "$work"/*/Log.txt; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
+    done
+    exit 1
+}
+
+pass() { echo "ok: $*"; }
+
+# check_log_lines LOG: every line "<ms>:<tabs><text>" CR LF, the last one
+# too, or fail.
+check_log_lines() {
     local log=$1 bad
-    [ -s "$log" ] || { echo "$log is missing or empty"; return 1; }
+    [ -s "$log" ] || fail "$log is missing or empty"
     bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$log" || true)
-    [ "$bad" -eq 0 ] || { echo "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"; return 1; }
-    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] ||
-        { echo "$log does not end in CR LF"; return 1; }
+    [ "$bad" -eq 0 ] || fail "$log has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
+    [ "$(tail -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "$log does not end in CR LF"
 }

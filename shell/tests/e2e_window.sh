@@ -14,16 +14,6 @@ class=D123987X
 convert=/usr/bin/convert
 . "$root/scripts/lib/real_window.sh"
 
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*/Log.txt; do
-        [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
-    done
-    exit 1
-}
-
-pass() { echo "ok: $*"; }
-
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$convert"
 [ -x "$velmora" ] || { echo "FAIL: $velmora is not an executable"; exit 1; }
 
@@ -61,11 +51,6 @@ await_cursor() {
         sleep 0.1
     done
     return 1
-}
-
-check_log_lines() {
-    local why
-    why=$(log_lines_well_formed "$1") || fail "$why"
 }
 
 # --- Without any display the game ends at once and says why.

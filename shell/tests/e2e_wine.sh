@@ -21,16 +21,6 @@ caption=Velmora
 compare=/usr/bin/compare
 . "$root/scripts/lib/real_window.sh"
 
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*/Log.txt; do
-        [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
-    done
-    exit 1
-}
-
-pass() { echo "ok: $*"; }
-
 need_tools "wine wine64 xvfb xdotool x11-utils imagemagick" \
     wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$compare"
 for program in "$velmora" "$replay" "$probe"; do
@@ -57,11 +47,6 @@ start_game() {
     (cd "$1" && exec wine "$velmora" >"$1/stderr.txt" 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
-}
-
-check_log_lines() {
-    local why
-    why=$(log_lines_well_formed "$1") || fail "$why"
 }
 
 # Pixels that differ between pictures $1 and $2 (ImageMagick's AE count).

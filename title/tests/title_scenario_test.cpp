@@ -29,12 +29,7 @@ const ScenarioCase kTitleCases[] = {
       {5, "board no-help"}}},
 };
 
-class TitleMenu : public ::testing::TestWithParam<ScenarioCase> {};
-
-TEST_P(TitleMenu, Holds) { CheckScenarioCase(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, TitleMenu, ::testing::ValuesIn(kTitleCases),
-                         [](const auto& info) { return ScenarioCaseName(info.param); });
+SCENARIO_CASES(TitleMenu, kTitleCases);
 
 // Exact pixels: where each picture lands is the point.
 TEST(TitlePictures, ShowsThePicturesWhereTheyBelong) {
