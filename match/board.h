@@ -14,9 +14,6 @@ extern unsigned char spaceReady;
 extern unsigned char leftReady;
 extern unsigned char rightReady;
 
-constexpr int fourOfPlayer1 = 4;
-constexpr int fourOfPlayer2 = -4;
-
 void RunBoardScreen();
 // 1 when four in a line stand on the board, else 0. It draws the winner's
 // message itself, so the message is there in every frame a line stands.

@@ -6,6 +6,11 @@
 
 namespace {
 
+// A window of four is a line exactly when its sum is one of these: a cell
+// holds only 0, +1 or -1.
+constexpr int fourOfPlayer1 = 4;
+constexpr int fourOfPlayer2 = -4;
+
 // The check announces as it finds: the board step draws nothing for a win
 // but the Esc hint.
 int Announce(int player) {
