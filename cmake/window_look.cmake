@@ -53,6 +53,7 @@ if(WIN32 AND TARGET velmora)
   if(VELMORA_TESTS)
     # Reads the resources back out of velmora.exe as Windows does.
     add_executable(velmora-win-resource-probe "${PROJECT_SOURCE_DIR}/desktop/windows/tests/resource_probe.cpp")
+    target_compile_definitions(velmora-win-resource-probe PRIVATE UNICODE _UNICODE)
     target_link_libraries(velmora-win-resource-probe PRIVATE version)
     add_test(NAME win32_resources
       COMMAND velmora-win-resource-probe "${VELMORA_TARGET_ROOT}$<TARGET_FILE:velmora>"

@@ -1,6 +1,10 @@
 // For the Wine window test: what Windows itself says of the game's window,
 // which the X side cannot show (its class, styles, client area).
 // Prints "name: value" lines; exits 1 when no window of the class is open.
+// The system's own icon names in their wide form.
+#ifndef UNICODE
+#define UNICODE
+#endif
 #include <windows.h>
 
 #include <cstdio>

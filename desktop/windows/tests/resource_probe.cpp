@@ -3,6 +3,7 @@
 // Usage: resource_probe EXE VERSION COPYRIGHT_LINE   (exit 0 = pass)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,7 +100,10 @@ void CheckVersion(const wchar_t* exe, const std::string& version, const std::str
                                     std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
                                     std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
                                     std::to_string(LOWORD(fixed->dwFileVersionLS));
-        Check(numbers.compare(0, version.size(), version) == 0, "the file version numbers are " + numbers);
+        // The version's own numbers, then zeros up to four.
+        std::string expected = version;
+        for (size_t dots = std::count(version.begin(), version.end(), '.'); dots < 3; ++dots) expected += ".0";
+        Check(numbers == expected, "the file version numbers are " + numbers + ", expected " + expected);
         Check(fixed->dwProductVersionMS == fixed->dwFileVersionMS &&
                   fixed->dwProductVersionLS == fixed->dwFileVersionLS,
               "the product version numbers are the file's");
