@@ -183,14 +183,16 @@ grep -q 'Beat Rush.wav: loaded' "$state/Log.txt" 2>/dev/null || fail "the tune w
     fail "the state folder's sozai leads to '$(readlink "$state/sozai")'"
 pass "the installed launcher opens a window of class $class with the title menu, Esc ends it with 0"
 
-# --- Removed and purged: the root is as before; the player's folder stays.
-dpkg_root --purge velmora >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fatal "dpkg --purge failed"; }
+# --- Removed, as apt remove does, then purged: the root is as before and
+# the player's folder stays.
+dpkg_root -r velmora >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fatal "dpkg -r failed"; }
 after=$(tree)
-[ "$after" = "$before" ] || fail "left behind after purging: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]')"
+[ "$after" = "$before" ] || fail "left behind after removing: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]')"
+dpkg_root --purge velmora >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fatal "dpkg --purge failed"; }
 [ -z "$(find "$root/var/lib/dpkg/info" -name 'velmora.*')" ] || fail "dpkg keeps velmora's records"
 ! grep -qx 'Package: velmora' "$root/var/lib/dpkg/status" || fail "dpkg's status still names velmora"
 [ -s "$state/Log.txt" ] && [ -L "$state/sozai" ] || fail "purging touched the player's state folder"
-pass "purging leaves the root as it was and the state folder as it is"
+pass "removing leaves the root as it was, purging leaves no record, the state folder stays"
 
 [ "$failures" -eq 0 ] && echo "package: all passed"
 [ "$failures" -eq 0 ]

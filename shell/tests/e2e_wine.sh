@@ -182,11 +182,12 @@ size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {p
 wine "$probe" 2>&1 | tr -d '\r' >"$work/probe.txt"
 grep -qxF "found: 1" "$work/probe.txt" || { cat "$work/probe.txt"; fail "no window of class D123987X"; }
 for fact in "caption: $caption" "client: 640x480" "centred: 1" "caption bar: 1" "system menu: 1" \
-            "minimise box: 1" "maximise box: 0" "sizing border: 0" \
-            "big icon: 32x32" "small icon: 16x16" "default icon: 0"; do
+            "minimise box: 1" "maximise box: 0" "sizing border: 0"; do
     grep -qxF "$fact" "$work/probe.txt" || { cat "$work/probe.txt"; fail "the window is not '$fact'"; }
 done
-pass "window of class D123987X, caption $caption, 640x480 inside, centred, no maximise or sizing, the program's own icons"
+pass "window of class D123987X, caption $caption, 640x480 inside, centred, no maximise or sizing"
+bash "$root/desktop/windows/tests/wine_window_icon.sh" "$window" "$root/desktop/icons/velmora.ico" ||
+    fail "the window does not carry the program's icons"
 
 # --- What it shows, against the replay's frames.
 shot_number=0
