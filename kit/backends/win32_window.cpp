@@ -34,7 +34,7 @@ bool RegisterWindowClass() {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Win32WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    // The caption and alt-tab show the big one, the task bar the small one.
+    // Alt-tab shows the big one; the caption and the task bar the small one.
     windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
     windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
