@@ -78,6 +78,20 @@ if ! cmp -s "$work/icon.x11" "$work/icon.png.txt"; then
 fi
 
 xdotool windowfocus --sync "$window"
-xdotool key Escape
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    fail "Esc did not end the game within 5 s"
+else
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 20 "$work/stderr.txt")"
+fi
 [ "$failures" -eq 0 ] && echo "window_look: the icon is the generator's 64x64 picture, the Motif hints forbid maximising and resizing"
 [ "$failures" -eq 0 ]
