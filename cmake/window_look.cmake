@@ -2,15 +2,17 @@
 # on Linux the window icon, compiled in, and the decoration hints set through
 # Xlib; on Windows the program's icon, version and manifest resources.
 if(TARGET velmora_backend_sdl)
-  # The generated 64 x 64 icon as bytes in the program. Rewritten only when
-  # the picture changes, which makes CMake run again.
+  # The generated 64 x 64 icon as bytes in the program; a changed picture
+  # makes CMake run again.
   set(icon "${PROJECT_SOURCE_DIR}/desktop/icons/velmora-64.png")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${icon}")
   file(READ "${icon}" icon_hex HEX)
   file(SIZE "${icon}" icon_size)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," icon_bytes "${icon_hex}")
   string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" icon_bytes "${icon_bytes}")
-  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/sdl_window_icon_png.cpp" CONTENT
+  # Written beside and copied only when it differs, so that an unchanged
+  # icon rebuilds nothing.
+  file(WRITE "${PROJECT_BINARY_DIR}/generated/sdl_window_icon_png.cpp.new"
 "// Made by cmake/window_look.cmake from desktop/icons/velmora-64.png.
 #include \"kit/backends/sdl_window_look.h\"
 
@@ -18,6 +20,8 @@ const unsigned char kSdlWindowIconPng[] = {
 ${icon_bytes}};
 const size_t kSdlWindowIconPngSize = ${icon_size};
 ")
+  configure_file("${PROJECT_BINARY_DIR}/generated/sdl_window_icon_png.cpp.new"
+                 "${PROJECT_BINARY_DIR}/generated/sdl_window_icon_png.cpp" COPYONLY)
   target_sources(velmora_backend_sdl PRIVATE "${PROJECT_BINARY_DIR}/generated/sdl_window_icon_png.cpp")
 
   # Xlib for the decoration hints; without it the game runs all the same.
