@@ -8,49 +8,24 @@ set -u
 game=$1 source=$2
 class=D123987X
 icon="$source/desktop/icons/velmora-64.png"
+. "$source/scripts/lib/real_window.sh"
 
-for tool in Xvfb xdotool xprop /usr/bin/convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (Debian: xvfb xdotool x11-utils imagemagick)"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/velmora-look-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xprop /usr/bin/convert
+make_work velmora-look
 failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
 
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-if [ -z "${LSAN_OPTIONS:-}" ]; then
-    echo "leak:libdbus-1.so" >"$work/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
-fi
+start_display || { echo "FAIL: Xvfb did not start"; exit 1; }
+private_game_surroundings
 
-mkdir "$work/run"
-ln -s "$source/sozai" "$work/run/sozai"
-(cd "$work/run" && exec "$game" >"$work/stderr.txt" 2>&1) &
+run=$(game_dir run "$source")
+(cd "$run" && exec "$game" >"$work/stderr.txt" 2>&1) &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --class "$class" | head -n 1)
+track_pid "$game_pid"
+window=$(window_by_class "$class" 10)
 [ -n "$window" ] || { cat "$work/stderr.txt"; echo "FAIL: no window of class $class within 10 s"; exit 1; }
 
 # --- Motif hints: flags (functions and decorations given), functions
@@ -77,21 +52,12 @@ if ! cmp -s "$work/icon.x11" "$work/icon.png.txt"; then
     fail "the window's icon differs from $icon in $differing values"
 fi
 
-xdotool windowfocus --sync "$window"
-xdotool keydown Escape
-sleep 0.1
-xdotool keyup Escape
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
+focus "$window"
+hold_key Escape 0.1
+if ! wait_end "$game_pid" 5; then
     fail "Esc did not end the game within 5 s"
 else
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || fail "the game exited with $status: $(tail -n 20 "$work/stderr.txt")"
+    [ "$end_status" -eq 0 ] || fail "the game exited with $end_status: $(tail -n 20 "$work/stderr.txt")"
 fi
 [ "$failures" -eq 0 ] && echo "window_look: the icon is the generator's 64x64 picture, the Motif hints forbid maximising and resizing"
 [ "$failures" -eq 0 ]
