@@ -22,17 +22,26 @@ std::vector<unsigned char> Pcm16(const std::vector<int16_t>& samples) {
     return bytes;
 }
 
+// A clip must not be freed while it plays.
+struct StopAndDelete {
+    void operator()(MixerClip* clip) const {
+        MixerStopClip(clip);
+        delete clip;
+    }
+};
+using TestClip = std::unique_ptr<MixerClip, StopAndDelete>;
+
 // A clip of 16-bit samples at `rate`, read from memory; ringFrames 0 is the
 // kit's own ring size.
-std::unique_ptr<MixerClip> Clip(const std::vector<int16_t>& samples, unsigned channels,
+TestClip Clip(const std::vector<int16_t>& samples, unsigned channels,
                                 int plays = 1, size_t ringFrames = 0, uint32_t rate = kRate) {
     WaveLayout layout;
     layout.format = WaveFormat{channels, rate, 16, channels * 2};
     layout.frames = samples.size() / channels;
     const size_t ringBytes = ringFrames ? ringFrames * channels * 2 : kMixerRingBytes;
-    return std::make_unique<MixerClip>("test.wav", layout,
-                                       std::make_unique<MemorySource>(Pcm16(samples)), plays,
-                                       ringBytes);
+    return TestClip(new MixerClip("test.wav", layout,
+                                  std::make_unique<MemorySource>(Pcm16(samples)), plays,
+                                  ringBytes));
 }
 
 // Channel 0 holds RampValue, channel 1 (if any) its negation, so a swapped
