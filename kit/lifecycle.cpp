@@ -26,6 +26,7 @@ struct FrameTally {
 };
 
 FrameTally tally;
+bool pictureShown = false;  // a frame that is not all black has been shown
 
 void CountShownFrame() {
     const uint64_t now = BackendTicksMs();
@@ -139,6 +140,7 @@ int PlatformInit() {
     kit.backBuffer.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
     kit.shown.clear();
     tally = FrameTally();
+    pictureShown = false;
     lastActive = ActiveCheck();
     kit.target = &kit.backBuffer;
     kit.closed = false;
@@ -188,6 +190,11 @@ int PresentFrame() {
     if (!kit.started || kit.closed) return -1;
     const std::vector<uint32_t>& frame = kit.backBuffer.pixels;
     const bool changed = TakeFrame(frame, kit.shown);
+    if (changed && !pictureShown &&
+        std::any_of(frame.begin(), frame.end(), [](uint32_t p) { return (p & 0xFFFFFFu) != 0; })) {
+        pictureShown = true;
+        LogLine("first picture shown");
+    }
     if (!BackendPresent(frame.data(), kScreenWidth, kScreenHeight, changed)) {
         LogLine("showing the frame failed");
         return -1;
