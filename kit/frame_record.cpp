@@ -91,7 +91,9 @@ void FrameRecord(const FrameOp& op, const unsigned char* text) {
 }
 
 const Surface& FrameForReading() {
-    StartDrawingNow();
+    // With nothing drawn since the present the back buffer is the screen.
+    const FrameState& state = State();
+    if (!state.next.ops.empty() || state.next.fromBlack) StartDrawingNow();
     return Buffer();
 }
 
