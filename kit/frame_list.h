@@ -26,7 +26,9 @@ struct FrameList {
         text.clear();
         fromBlack = false;
     }
-    const unsigned char* TextOf(const FrameOp& op) const { return text.data() + op.text.offset; }
+    const unsigned char* TextOf(const FrameOp& op) const {
+        return op.kind == OpKind::Text ? text.data() + op.text.offset : nullptr;
+    }
 };
 
 // Rectangles of the target that need drawing again; overlapping or touching

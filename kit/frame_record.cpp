@@ -158,5 +158,9 @@ void FrameForget() {
 void FrameSetRetained(bool retained) {
     FrameState& state = State();
     state.retained = retained;
-    FrameForget();
+    // Memory stays for the next frames; only what is known goes.
+    state.shown.Clear();
+    state.shownKnown = false;
+    state.screenKept = false;
+    StartFrame(state);
 }

@@ -28,7 +28,7 @@ TEST(RetainedFrames, RandomFramesGiveThePixelsOfDrawingEachOperationAtOnce) {
     const std::vector<int> pictures = LoadDifferentialPictures(kit.dir());
     ASSERT_FALSE(pictures.empty());
     std::mt19937 random(20261216);
-    for (int run = 0; run < 120; ++run) {
+    for (int run = 0; run < 400; ++run) {
         std::vector<uint8_t> bytes(1024);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
         const std::string difference =

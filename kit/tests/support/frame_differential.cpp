@@ -74,10 +74,14 @@ ScriptOp RandomOp(ByteReader& in, const std::vector<int>& pictures) {
         op.handle = which < 240 && !pictures.empty() ? pictures[which % pictures.size()]
                                                      : in.Take<int32_t>();
         const auto plain = in.Take<uint8_t>();
-        op.scale = plain & 1 ? in.Take<double>() : plain & 2 ? in.Take<uint8_t>() / 32.0 : 1.0;
-        op.angle = plain & 4 ? in.Take<double>()
-                   : plain & 8 ? in.Take<int8_t>() * (M_PI / 16)
-                               : 0.0;
+        // Any double now and then; mostly what callers pass.
+        const int scaleKind = plain & 3, angleKind = plain >> 2 & 3;
+        op.scale = scaleKind == 3   ? in.Take<double>()
+                   : scaleKind == 2 ? in.Take<uint8_t>() / 64.0
+                                    : 1.0;
+        op.angle = angleKind == 3   ? in.Take<double>()
+                   : angleKind == 2 ? in.Take<int8_t>() * (M_PI / 16)
+                                    : 0.0;
         op.transparent = (plain & 0x30) != 0x30;
         op.mirror = (plain & 0x40) != 0;
         break;
@@ -114,7 +118,7 @@ ScriptFrame NextFrame(ByteReader& in, const ScriptFrame& last, const std::vector
     switch (mode % 6) {
     case 0: {  // a new frame
         ops.clear();
-        const size_t count = in.Take<uint8_t>() % 48;
+        const size_t count = in.Take<uint8_t>() % 32;
         for (size_t i = 0; i < count; ++i) ops.push_back(RandomOp(in, pictures));
         break;
     }
@@ -168,14 +172,18 @@ struct Outcome {
     std::vector<std::vector<uint32_t>> presented;
 };
 
-Outcome RunAll(const std::vector<ScriptFrame>& frames, bool retained) {
+// The frames' storage stays from run to run: fuzzing runs this thousands
+// of times.
+void RunAll(const std::vector<ScriptFrame>& frames, bool retained, Outcome& outcome) {
     FrameSetRetained(retained);
     // Both ways start from one black frame on screen.
     Surface& start = FrameForWriting();
     std::fill(start.pixels.begin(), start.pixels.end(), 0u);
     PresentFrame();
-    Outcome outcome;
-    for (const ScriptFrame& frame : frames) {
+    outcome.results.clear();
+    outcome.presented.resize(frames.size());
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const ScriptFrame& frame = frames[f];
         if (frame.startsCleared) outcome.results.push_back(ClearTarget(nullptr));
         for (size_t i = 0; i <= frame.ops.size(); ++i) {
             if (i == frame.readAt && retained) FrameForReading();
@@ -184,10 +192,10 @@ Outcome RunAll(const std::vector<ScriptFrame>& frames, bool retained) {
             if (i < frame.ops.size()) outcome.results.push_back(Run(frame.ops[i]));
         }
         outcome.results.push_back(PresentFrame());
-        outcome.presented.push_back(FrameForReading().pixels);
+        const std::vector<uint32_t>& shown = FrameForReading().pixels;
+        outcome.presented[f].assign(shown.begin(), shown.end());
     }
     FrameSetRetained(true);
-    return outcome;
 }
 
 std::string Describe(const std::vector<uint32_t>& kept, const std::vector<uint32_t>& direct,
@@ -245,16 +253,17 @@ std::string CompareRetainedWithDirect(const uint8_t* bytes, size_t size,
                                       const std::vector<int>& pictures) {
     ByteReader in(bytes, size);
     std::vector<ScriptFrame> frames;
-    const size_t count = 1 + in.Take<uint8_t>() % 12;
+    const size_t count = 1 + in.Take<uint8_t>() % 8;
     ScriptFrame last{};
     last.readAt = last.pokeAt = kNever;
     for (size_t i = 0; i < count; ++i) {
         last = NextFrame(in, last, pictures);
         frames.push_back(last);
     }
-    const Outcome kept = RunAll(frames, true);
-    const Outcome direct = RunAll(frames, false);
-    for (size_t i = 0; i < kept.presented.size() && i < direct.presented.size(); ++i)
+    static Outcome kept, direct;
+    RunAll(frames, true, kept);
+    RunAll(frames, false, direct);
+    for (size_t i = 0; i < frames.size(); ++i)
         if (kept.presented[i] != direct.presented[i])
             return Describe(kept.presented[i], direct.presented[i], i + 1);
     if (kept.results != direct.results) return "the calls returned different results";
