@@ -40,10 +40,16 @@ void SdlPacerWait() {
     const int64_t now = NowNs();
     // The first frame since the window opened has just gone up; the log's
     // time for it is the start-up time a player sees.
-    if (deadline == 0) LogLine("first frame shown");
+    // No refresh has been waited for yet, so the count starts here and the
+    // game's next frame, its first picture, is not held back a period.
+    if (deadline == 0) {
+        LogLine("first frame shown");
+        deadline = now;
+        return;
+    }
     // Adding the period (not "now + period") keeps the rate exact; after a
     // stall of more than a frame the count starts afresh instead of rushing.
-    deadline = deadline == 0 ? now + period : deadline + period;
+    deadline += period;
     if (now - deadline > period) deadline = now;
     if (deadline > now) SleepUntilNs(deadline);
 }

@@ -68,7 +68,12 @@ void Win32PacerWait() {
     const int64_t now = Now();
     // Adding the period (not "now + period") keeps the rate exact; after a
     // stall of more than a frame the count starts afresh instead of rushing.
-    deadline = deadline == 0 ? now + period : deadline + period;
+    // The first frame waits for nothing: the count starts with it.
+    if (deadline == 0) {
+        deadline = now;
+        return;
+    }
+    deadline += period;
     if (now - deadline > period) deadline = now;
     SleepUntil(deadline);
 }
