@@ -9,6 +9,7 @@ namespace {
 struct FrameState {
     FrameList shown;  // what the screen holds, when shownKnown
     bool shownKnown = false;
+    bool windowHasFrame = false;  // the window shows the back buffer, sent before
     FrameList next;   // this frame, since its last whole clear
     // next describes this frame: not over the caps, and lists are kept.
     bool nextComplete = true;
@@ -129,6 +130,12 @@ void FrameFinish(Damage* damage) {
     } else {
         damage->Add(whole);
     }
+    // The window's first frame goes whole, black as it may be.
+    if (!state.windowHasFrame) {
+        *damage = Damage();
+        damage->Add(whole);
+        state.windowHasFrame = true;
+    }
     state.shownKnown = state.nextComplete && next.fromBlack && !state.tainted;
     std::swap(state.shown, next);
     if (!state.retained) {
@@ -149,6 +156,7 @@ void FrameForget() {
     FrameState& state = State();
     state.shown = FrameList();
     state.shownKnown = false;
+    state.windowHasFrame = false;
     state.next = FrameList();
     state.screen = std::vector<uint32_t>();
     state.screenKept = false;
