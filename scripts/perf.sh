@@ -8,7 +8,7 @@
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
 # PERF_GAME names another build of the game to measure instead;
-# PERF_DISPLAYS ("90 120") the range of X display numbers to try.
+# VELMORA_DISPLAYS ("90 120") the range of X display numbers to try.
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
@@ -54,7 +54,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
-read -r display_from display_to <<<"${PERF_DISPLAYS:-90 120}"
+read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 for n in $(seq "$display_from" "$display_to"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &

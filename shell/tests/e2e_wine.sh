@@ -151,7 +151,9 @@ if [ -n "$linux_replay" ]; then
 fi
 
 # --- A display of our own.
-for n in $(seq 90 120); do
+# VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
+read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
+for n in $(seq "$display_from" "$display_to"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
@@ -168,7 +170,7 @@ for n in $(seq 90 120); do
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
 
 # --- The window: what X and what Windows say of it.
 main=$(new_dir main)
