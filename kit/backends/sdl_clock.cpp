@@ -43,7 +43,8 @@ void SdlPacerWait() {
     // No refresh has been waited for yet, so the count starts here and the
     // game's next frame, its first picture, is not held back a period.
     if (deadline == 0) {
-        LogLine("first frame shown");
+        if (!SdlWindow().frameShown) LogLine("first frame shown");
+        SdlWindow().frameShown = true;
         deadline = now;
         return;
     }
