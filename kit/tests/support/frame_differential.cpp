@@ -37,6 +37,7 @@ struct ScriptFrame {
 };
 
 constexpr size_t kNever = ~size_t{0};
+constexpr double kPi = 3.14159265358979323846;
 
 // Texts mix the game's own with bytes of every kind, lead bytes included.
 const char* const kTexts[] = {"->", "win 1P", "\x81\xaa\x81\xab:\x91\x80\x8d\xec",
@@ -80,7 +81,7 @@ ScriptOp RandomOp(ByteReader& in, const std::vector<int>& pictures) {
                    : scaleKind == 2 ? in.Take<uint8_t>() / 64.0
                                     : 1.0;
         op.angle = angleKind == 3   ? in.Take<double>()
-                   : angleKind == 2 ? in.Take<int8_t>() * (M_PI / 16)
+                   : angleKind == 2 ? in.Take<int8_t>() * (kPi / 16)
                                     : 0.0;
         op.transparent = (plain & 0x30) != 0x30;
         op.mirror = (plain & 0x40) != 0;
