@@ -2,7 +2,8 @@
 // game's through SDL's software path. Every frame it clears a 640 x 480
 // buffer, draws 42 squares, copies it to the window surface and sends it,
 // then sleeps to the next 60 Hz deadline. Esc or closing ends it.
-// stderr gets "first frame shown" at its first frame and, at the end,
+// stderr gets "first frame shown" and "first picture shown" at its first
+// frame (which already holds its squares) and, at the end,
 // "N frames shown in T ms", as the game's log does, for scripts/perf.sh.
 #include <SDL.h>
 #include <time.h>
@@ -90,7 +91,7 @@ int main(int, char**) {
         last = NowNs();
         if (frames++ == 0) {
             first = last;
-            std::fprintf(stderr, "first frame shown\n");
+            std::fprintf(stderr, "first frame shown\nfirst picture shown\n");
         }
         const int64_t now = NowNs();
         deadline = deadline == 0 ? now + kPeriodNs : deadline + kPeriodNs;

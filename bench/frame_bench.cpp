@@ -50,7 +50,56 @@ void Frame(benchmark::State& state, void (*setUp)(), void (*step)(), bool presen
     }
 }
 
+// One disc more or one fewer than the frame on screen, turn about: each
+// frame is the one in which a disc drops.
+void DiscDrop(benchmark::State& state) {
+    if (!BenchKitReady()) {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    SetBenchBoard(BenchBoard::Mixed);
+    ClearTarget(0);
+    RunBoardScreen();
+    PresentFrame();
+    for (auto _ : state) {
+        // Column 6 of the mixed board is empty but for its bottom disc.
+        board[1][6] = board[1][6] ? 0 : 1;
+        ClearTarget(0);
+        RunBoardScreen();
+        PresentFrame();
+        if (BenchTicksRunningOut()) {
+            state.PauseTiming();
+            BenchRefillTicks();
+            state.ResumeTiming();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The busiest frame that differs from the one on screen: the title over a
+// black frame, as when the game starts.
+void FirstTitleFrame(benchmark::State& state) {
+    if (!BenchKitReady()) {
+        state.SkipWithError("the kit did not start");
+        return;
+    }
+    SetBenchTitle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearTarget(0);
+        PresentFrame();
+        if (BenchTicksRunningOut()) BenchRefillTicks();
+        state.ResumeTiming();
+        ClearTarget(0);
+        TitleStep();
+        PresentFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
 void Register() {
+    benchmark::RegisterBenchmark("disc_drop_frame/step+present", DiscDrop);
+    benchmark::RegisterBenchmark("first_title_frame/step+present", FirstTitleFrame);
     struct Screen {
         const char* name;
         void (*setUp)();

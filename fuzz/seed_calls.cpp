@@ -80,8 +80,23 @@ void LineSeeds(SeedWriter& seeds) {
 
 }  // namespace
 
+// Frames for the kept-list target: any bytes make frames, so a few spreads
+// of bytes start it off, the zero one being a frame of clears.
+void FrameSeeds(SeedWriter& seeds) {
+    for (unsigned seed = 0; seed < 4; ++seed) {
+        Bytes bytes(512);
+        uint32_t state = seed * 0x9E3779B9u + 1;
+        for (unsigned char& b : bytes) {
+            state = state * 1664525u + 1013904223u;
+            b = seed == 0 ? 0 : static_cast<unsigned char>(state >> 24);
+        }
+        seeds.Write("retained_frame", "frames" + std::to_string(seed), bytes);
+    }
+}
+
 void CallSeeds(SeedWriter& seeds) {
     TextSeeds(seeds);
     ImageSeeds(seeds);
     LineSeeds(seeds);
+    FrameSeeds(seeds);
 }

@@ -4,6 +4,8 @@
 #ifndef VELMORA_KIT_BACKEND_H
 #define VELMORA_KIT_BACKEND_H
 
+#include "platform/platform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,15 +28,19 @@ bool BackendClaimInstance();
 bool BackendOpenWindow(int width, int height);
 // SetWindowTitle: the caption, already converted to UTF-8.
 void BackendSetTitle(const char* utf8);
-// PresentFrame: shows width x height XRGB pixels (changed false when they
-// equal the last frame shown), then waits for the next refresh.
-// false when showing failed.
-bool BackendPresent(const uint32_t* pixels, int width, int height, bool changed);
+// PresentFrame: sends the given rectangles of the width x height XRGB
+// frame to the window, the whole frame when the window has lost its
+// picture, and nothing when count is 0. false when showing failed.
+bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects,
+                    int count);
+// PresentFrame, after the frame is sent: waits for the next refresh.
+void BackendAwaitRefresh();
 // Handles pending window events.
 BackendEvents BackendPollEvents();
 // Sleeps until an event arrives or timeoutMs has passed.
 void BackendWaitEvents(int timeoutMs);
-// The keyboard as it is now, indexed by DirectInput scan code, 1 = held.
+// The keyboard as of the last BackendPollEvents, which the kit makes at
+// most a millisecond before, indexed by DirectInput scan code, 1 = held.
 void BackendReadKeys(unsigned char keys[256]);
 // Milliseconds on a clock that never goes back.
 uint64_t BackendTicksMs();

@@ -3,6 +3,8 @@
 // nearest-neighbour inverse mapping otherwise.
 #include "platform/platform.h"
 
+#include "kit/frame_ops.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "kit/picture.h"
 #include "kit/pixel_mix.h"
@@ -18,13 +20,7 @@ enum class Mode { Opaque, ColourKey, Blend };
 
 constexpr uint32_t kRgb = kRgbMask;
 
-struct Placement {
-    int x;
-    int y;
-    double scale;
-    double angle;
-    bool mirror;
-};
+using Placement = ImageArgs;
 
 // The target's top byte is always left 0.
 template <Mode kMode>
@@ -64,14 +60,14 @@ struct DirectArea {
     int count;
 };
 
-bool FindDirectArea(const Surface& image, const Surface& target, const Placement& at,
+bool FindDirectArea(const Surface& image, const KitRect& clip, const Placement& at,
                     DirectArea* area) {
     const int64_t left = Start(at.x, image.width);
     const int64_t top = Start(at.y, image.height);
-    const int64_t x0 = std::max<int64_t>(left, 0);
-    const int64_t x1 = std::min<int64_t>(left + image.width, target.width);
-    const int64_t y0 = std::max<int64_t>(top, 0);
-    const int64_t y1 = std::min<int64_t>(top + image.height, target.height);
+    const int64_t x0 = std::max<int64_t>(left, clip.left);
+    const int64_t x1 = std::min<int64_t>(left + image.width, clip.right);
+    const int64_t y0 = std::max<int64_t>(top, clip.top);
+    const int64_t y1 = std::min<int64_t>(top + image.height, clip.bottom);
     if (x0 >= x1 || y0 >= y1) return false;
     *area = DirectArea{top,
                        static_cast<int>(x0),
@@ -83,9 +79,9 @@ bool FindDirectArea(const Surface& image, const Surface& target, const Placement
 }
 
 template <Mode kMode>
-void CopyDirect(const Surface& image, Surface* target, const Placement& at) {
+void CopyDirect(const Surface& image, Surface* target, const KitRect& clip, const Placement& at) {
     DirectArea area{};
-    if (!FindDirectArea(image, *target, at, &area)) return;
+    if (!FindDirectArea(image, clip, at, &area)) return;
     for (int y = area.y0; y < area.y1; ++y) {
         const uint32_t* row = image.Row(static_cast<int>(y - area.top));
         const uint32_t* src = at.mirror ? row + (image.width - 1 - area.first) : row + area.first;
@@ -98,10 +94,10 @@ void CopyDirect(const Surface& image, Surface* target, const Placement& at) {
 
 // A transparent draw by the picture's runs: holes cost nothing, and copied
 // stretches need no test per pixel. The same pixels as CopyDirect.
-void CopyRuns(const Picture& picture, Surface* target, const Placement& at) {
+void CopyRuns(const Picture& picture, Surface* target, const KitRect& clip, const Placement& at) {
     const Surface& image = picture.image;
     DirectArea area{};
-    if (!FindDirectArea(image, *target, at, &area)) return;
+    if (!FindDirectArea(image, clip, at, &area)) return;
     const int end = area.first + area.count;
     for (int y = area.y0; y < area.y1; ++y) {
         const int row = static_cast<int>(y - area.top);
@@ -124,37 +120,59 @@ void CopyRuns(const Picture& picture, Surface* target, const Placement& at) {
     }
 }
 
-// Maps each target pixel centre in the turned bounding box back into the
-// picture. The mirror applies to the picture before it turns; a positive
-// angle turns clockwise on screen.
-template <Mode kMode>
-void DrawTransformed(const Surface& image, Surface* target, const Placement& at) {
-    if (!(at.scale > 0) || !std::isfinite(at.scale) || !std::isfinite(at.angle)) return;
-    const double cosine = std::cos(at.angle);
-    const double sine = std::sin(at.angle);
+// The box a scaled or turned picture covers, within `clip`; false when it
+// covers nothing there or the placement is not a number.
+struct TurnedBox {
+    double cosine, sine;
+    double centreX, centreY;
+    int left, top, right, bottom;
+};
+
+bool FindTurnedBox(const Surface& image, const KitRect& clip, const Placement& at,
+                   TurnedBox* box) {
+    if (!(at.scale > 0) || !std::isfinite(at.scale) || !std::isfinite(at.angle)) return false;
+    box->cosine = std::cos(at.angle);
+    box->sine = std::sin(at.angle);
     const double width = image.width;
     const double height = image.height;
     // The centre the direct copy implies, so that both paths agree.
-    const double centreX = static_cast<double>(Start(at.x, image.width)) + width / 2;
-    const double centreY = static_cast<double>(Start(at.y, image.height)) + height / 2;
-    const double halfX = at.scale * (std::fabs(cosine) * width + std::fabs(sine) * height) / 2;
-    const double halfY = at.scale * (std::fabs(sine) * width + std::fabs(cosine) * height) / 2;
+    box->centreX = static_cast<double>(Start(at.x, image.width)) + width / 2;
+    box->centreY = static_cast<double>(Start(at.y, image.height)) + height / 2;
+    const double cosine = std::fabs(box->cosine), sine = std::fabs(box->sine);
+    const double halfX = at.scale * (cosine * width + sine * height) / 2;
+    const double halfY = at.scale * (sine * width + cosine * height) / 2;
     // Clamped while still double: the box may reach far past any int.
-    const double left = std::max(0.0, std::floor(centreX - halfX));
-    const double right = std::min(static_cast<double>(target->width), std::ceil(centreX + halfX));
-    const double top = std::max(0.0, std::floor(centreY - halfY));
-    const double bottom =
-        std::min(static_cast<double>(target->height), std::ceil(centreY + halfY));
-    if (!(left < right) || !(top < bottom)) return;
+    const double left = std::max<double>(clip.left, std::floor(box->centreX - halfX));
+    const double right = std::min<double>(clip.right, std::ceil(box->centreX + halfX));
+    const double top = std::max<double>(clip.top, std::floor(box->centreY - halfY));
+    const double bottom = std::min<double>(clip.bottom, std::ceil(box->centreY + halfY));
+    if (!(left < right) || !(top < bottom)) return false;
+    box->left = static_cast<int>(left);
+    box->right = static_cast<int>(right);
+    box->top = static_cast<int>(top);
+    box->bottom = static_cast<int>(bottom);
+    return true;
+}
 
+// Maps each target pixel centre in the turned bounding box back into the
+// picture. The mirror applies to the picture before it turns; a positive
+// angle turns clockwise on screen. Each pixel depends on its own centre
+// only, so any clip gives the same pixels inside it.
+template <Mode kMode>
+void DrawTransformed(const Surface& image, Surface* target, const KitRect& clip,
+                     const Placement& at) {
+    TurnedBox box{};
+    if (!FindTurnedBox(image, clip, at, &box)) return;
+    const double width = image.width;
+    const double height = image.height;
     const double inverse = 1.0 / at.scale;
-    for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
-        const double dy = y + 0.5 - centreY;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const double dy = y + 0.5 - box.centreY;
         uint32_t* out = target->Row(y);
-        for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x) {
-            const double dx = x + 0.5 - centreX;
-            const double u = (cosine * dx + sine * dy) * inverse;
-            const double v = (cosine * dy - sine * dx) * inverse;
+        for (int x = box.left; x < box.right; ++x) {
+            const double dx = x + 0.5 - box.centreX;
+            const double u = (box.cosine * dx + box.sine * dy) * inverse;
+            const double v = (box.cosine * dy - box.sine * dx) * inverse;
             const double sx = width / 2 + (at.mirror ? -u : u);
             const double sy = height / 2 + v;
             // Also false for NaN, so nothing unconvertible reaches the casts.
@@ -164,15 +182,48 @@ void DrawTransformed(const Surface& image, Surface* target, const Placement& at)
     }
 }
 
+bool IsDirect(const Placement& at) { return at.scale == 1.0 && at.angle == 0.0; }
+
 template <Mode kMode>
-void Draw(const Surface& image, Surface* target, const Placement& at) {
-    if (at.scale == 1.0 && at.angle == 0.0)
-        CopyDirect<kMode>(image, target, at);
+void Draw(const Surface& image, Surface* target, const KitRect& clip, const Placement& at) {
+    if (IsDirect(at))
+        CopyDirect<kMode>(image, target, clip, at);
     else
-        DrawTransformed<kMode>(image, target, at);
+        DrawTransformed<kMode>(image, target, clip, at);
 }
 
 }  // namespace
+
+bool ImageBounds(const Picture& picture, const ImageArgs& at, int width, int height,
+                 KitRect* bounds) {
+    const Surface& image = picture.image;
+    if (image.width <= 0 || image.height <= 0) return false;
+    const KitRect whole{0, 0, width, height};
+    if (IsDirect(at)) {
+        DirectArea area{};
+        if (!FindDirectArea(image, whole, at, &area)) return false;
+        *bounds = KitRect{area.x0, area.y0, area.x0 + area.count, area.y1};
+        return true;
+    }
+    TurnedBox box{};
+    if (!FindTurnedBox(image, whole, at, &box)) return false;
+    *bounds = KitRect{box.left, box.top, box.right, box.bottom};
+    return true;
+}
+
+void RasterImage(Surface& target, const KitRect& clip, const Picture& picture,
+                 const ImageArgs& at) {
+    const Surface& image = picture.image;
+    if (image.width <= 0 || image.height <= 0) return;
+    if (at.transparent && !at.mirror && IsDirect(at) && HasPictureRuns(picture))
+        CopyRuns(picture, &target, clip, at);
+    else if (!at.transparent)
+        Draw<Mode::Opaque>(image, &target, clip, at);
+    else if (picture.hasAlpha)
+        Draw<Mode::Blend>(image, &target, clip, at);
+    else
+        Draw<Mode::ColourKey>(image, &target, clip, at);
+}
 
 int DrawImageRotated(int x, int y, double scale, double angle, int handle, int transparent,
                      int mirror) {
@@ -180,16 +231,11 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
     if (!target) return -1;
     const Picture* picture = HandleGet<Picture>(handle);
     if (!picture) return -1;
-    const Surface& image = picture->image;
-    if (image.width <= 0 || image.height <= 0) return 0;
-    const Placement at{x, y, scale, angle, mirror != 0};
-    if (transparent && !at.mirror && scale == 1.0 && angle == 0.0 && HasPictureRuns(*picture))
-        CopyRuns(*picture, target, at);
-    else if (!transparent)
-        Draw<Mode::Opaque>(image, target, at);
-    else if (picture->hasAlpha)
-        Draw<Mode::Blend>(image, target, at);
-    else
-        Draw<Mode::ColourKey>(image, target, at);
+    FrameOp op{};
+    op.kind = OpKind::Image;
+    op.image = ImageArgs{x, y, scale, angle, handle, picture->serial, transparent != 0,
+                         mirror != 0};
+    if (ImageBounds(*picture, op.image, target->width, target->height, &op.bounds))
+        FrameRecord(op, nullptr);
     return 0;
 }

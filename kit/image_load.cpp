@@ -58,6 +58,8 @@ int LoadImageFile(const char* path, int) {
     std::unique_ptr<Picture> picture = LoadPicture(path);
     if (!picture) return -1;
     PreparePictureRuns(picture.get());
+    // With its time in the log: how long start-up spends on each picture.
+    LogLine("%s: loaded, %d x %d", Shown(path), picture->image.width, picture->image.height);
     return HandleAdd(HandleKind::Picture, std::move(picture));
 }
 
@@ -72,6 +74,8 @@ int LoadTileSheet(const char* path, int count, int across, int down, int tileWid
     }
     const std::unique_ptr<Picture> sheet = LoadPicture(path);
     if (!sheet) return -1;
+    LogLine("%s: loaded, %d x %d, cutting %d tiles", Shown(path), sheet->image.width,
+            sheet->image.height, count);
     const Surface& image = sheet->image;
     for (int i = 0; i < count; ++i) {
         const int64_t left = int64_t{tileWidth} * (i % across);

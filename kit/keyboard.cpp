@@ -1,3 +1,5 @@
+// Key reads: one reading of the keyboard serves every call made within the
+// millisecond of the last reading of the window's events.
 #include "platform/platform.h"
 
 #include "kit/backend.h"
@@ -5,20 +7,43 @@
 
 #include <cstring>
 
+namespace {
+
+struct KeySnapshot {
+    bool known = false;
+    uint64_t poll = 0;  // the reading of events it goes with
+    unsigned char keys[256];
+};
+
+KeySnapshot snapshot;
+
+// nullptr when the kit is not started or the window was closed meanwhile.
+const unsigned char* CurrentKeys() {
+    if (!Kit().started || !KitAwaitActive()) return nullptr;
+    const uint64_t poll = Kit().polls;
+    if (!snapshot.known || snapshot.poll != poll) {
+        BackendReadKeys(snapshot.keys);
+        snapshot.known = true;
+        snapshot.poll = poll;
+    }
+    return snapshot.keys;
+}
+
+}  // namespace
+
 int IsKeyDown(int code) {
     if (!Kit().started || code < 0 || code > 255) return 0;
-    if (!KitAwaitActive()) return 0;
-    unsigned char keys[256];
-    BackendReadKeys(keys);
-    return keys[code] ? 1 : 0;
+    const unsigned char* keys = CurrentKeys();
+    return keys && keys[code] ? 1 : 0;
 }
 
 int ReadAllKeys(unsigned char* keys) {
     if (!keys) return -1;
-    if (!Kit().started || !KitAwaitActive()) {
+    const unsigned char* now = CurrentKeys();
+    if (!now) {
         std::memset(keys, 0, 256);
         return -1;
     }
-    BackendReadKeys(keys);
+    std::memcpy(keys, now, 256);
     return 0;
 }

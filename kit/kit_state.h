@@ -5,7 +5,6 @@
 #include "kit/surface.h"
 
 #include <cstdint>
-#include <vector>
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
@@ -14,18 +13,23 @@ struct KitState {
     bool windowed = false;      // as asked by ChangeWindowMode
     bool started = false;       // PlatformInit succeeded, PlatformEnd not yet run
     bool closed = false;        // the window was closed; never reopens
+    // Between presents it holds the frame on screen: what is drawn is kept
+    // as a list (kit/frame_record.h), and whoever reads it mid-frame asks
+    // FrameForReading first.
     Surface backBuffer;
-    Surface* target = nullptr;  // where drawing goes
-    std::vector<uint32_t> shown;  // the frame now on screen
+    Surface* target = nullptr;  // what drawing is for
+    uint64_t polls = 0;         // how many times the window's events were read
 };
 
 KitState& Kit();
 
-// The surface drawing goes to, or nullptr when the kit is not started.
+// The surface drawing is for, or nullptr when the kit is not started; its
+// size is what operations clip to.
 Surface* KitDrawTarget();
 
 // Returns once the window is active; false when it was closed meanwhile.
-// Shows the last frame again now and then while it waits.
+// Shows the last frame again now and then while it waits. Within the
+// millisecond of the last reading of the window's events it reads none.
 bool KitAwaitActive();
 
 #endif

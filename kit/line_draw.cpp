@@ -8,6 +8,8 @@
 // the thin line to t/2 after it; a thickness below 1 counts as 1.
 #include "platform/platform.h"
 
+#include "kit/frame_ops.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 
 #include <algorithm>
@@ -36,27 +38,29 @@ void MulDiv(uint64_t a, uint64_t b, uint64_t d, uint64_t& q, uint64_t& r) {
     }
 }
 
-// One axis of the line: where it starts, which way it goes, how far.
+// One axis of the line: where it starts, which way it goes, how far, and
+// the part of it that may be drawn, [low, high).
 struct Axis {
     int64_t start;
     int step;
     int64_t extent;
-    int64_t limit;  // the target's size along it
+    int64_t low;
+    int64_t high;
 };
 
-Axis MakeAxis(int from, int to, int limit) {
+Axis MakeAxis(int from, int to, int low, int high) {
     const int64_t delta = int64_t{to} - from;
-    return Axis{from, delta < 0 ? -1 : 1, delta < 0 ? -delta : delta, limit};
+    return Axis{from, delta < 0 ? -1 : 1, delta < 0 ? -delta : delta, low, high};
 }
 
-// The steps whose major coordinate lies inside the target, as [first, end).
+// The steps whose major coordinate lies inside [low, high), as [first, end).
 void VisibleSteps(const Axis& major, int64_t& first, int64_t& end) {
     if (major.step > 0) {
-        first = -major.start;
-        end = major.limit - major.start;
+        first = major.low - major.start;
+        end = major.high - major.start;
     } else {
-        first = major.start - major.limit + 1;
-        end = major.start + 1;
+        first = major.start - major.high + 1;
+        end = major.start - major.low + 1;
     }
     first = std::max<int64_t>(first, 0);
     end = std::min<int64_t>(end, major.extent);
@@ -72,71 +76,125 @@ void FillRun(Surface& target, bool xMajor, int64_t majorAt, int64_t from, int64_
     }
 }
 
-}  // namespace
+// The line as seen through a clip rectangle: its visible steps and, at the
+// first of them, the minor offset and the rest of its division.
+struct Walk {
+    Axis major;
+    Axis minor;
+    bool xMajor;
+    int64_t step;
+    int64_t end;
+    uint64_t offset;
+    uint64_t err;
+    uint64_t twiceMinor;
+    uint64_t twiceMajor;
+    int64_t before;
+    int64_t after;
+};
 
-int DrawLineSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
-    Surface* target = KitDrawTarget();
-    if (!target) return -1;
-    const Axis ax = MakeAxis(x1, x2, target->width);
-    const Axis ay = MakeAxis(y1, y2, target->height);
-    if (ax.extent == 0 && ay.extent == 0) return 0;
-    const bool xMajor = ax.extent >= ay.extent;
-    const Axis& major = xMajor ? ax : ay;
-    const Axis& minor = xMajor ? ay : ax;
-
-    int64_t step = 0, end = 0;
-    VisibleSteps(major, step, end);
-    if (step >= end) return 0;
-
-    // The minor offset is floor((i * 2 * minor + major) / (2 * major)); err
-    // holds the rest of that division as the steps go on.
-    const uint64_t twiceMinor = static_cast<uint64_t>(minor.extent) * 2;
-    const uint64_t twiceMajor = static_cast<uint64_t>(major.extent) * 2;
-    uint64_t offset = 0, err = 0;
-    MulDiv(static_cast<uint64_t>(step), twiceMinor, twiceMajor, offset, err);
-    err += static_cast<uint64_t>(major.extent);
-    if (err >= twiceMajor) {
-        err -= twiceMajor;
+// The minor offset of step i is floor((i * 2 * minor + major) / (2 * major)).
+void OffsetAt(const Walk& walk, int64_t step, uint64_t& offset, uint64_t& err) {
+    MulDiv(static_cast<uint64_t>(step), walk.twiceMinor, walk.twiceMajor, offset, err);
+    err += static_cast<uint64_t>(walk.major.extent);
+    if (err >= walk.twiceMajor) {
+        err -= walk.twiceMajor;
         ++offset;
     }
+}
 
-    const int64_t width = std::max(thickness, 1);
-    const int64_t before = (width - 1) / 2, after = width / 2;
-    const uint32_t pixel = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+// false when no step of the line falls inside the clip.
+bool StartWalk(const LineArgs& line, const KitRect& clip, Walk* walk) {
+    const Axis ax = MakeAxis(line.x1, line.x2, clip.left, clip.right);
+    const Axis ay = MakeAxis(line.y1, line.y2, clip.top, clip.bottom);
+    if (ax.extent == 0 && ay.extent == 0) return false;
+    walk->xMajor = ax.extent >= ay.extent;
+    walk->major = walk->xMajor ? ax : ay;
+    walk->minor = walk->xMajor ? ay : ax;
+    VisibleSteps(walk->major, walk->step, walk->end);
+    if (walk->step >= walk->end) return false;
+    walk->twiceMinor = static_cast<uint64_t>(walk->minor.extent) * 2;
+    walk->twiceMajor = static_cast<uint64_t>(walk->major.extent) * 2;
+    OffsetAt(*walk, walk->step, walk->offset, walk->err);
+    const int64_t width = std::max(line.thickness, 1);
+    walk->before = (width - 1) / 2;
+    walk->after = width / 2;
+    return true;
+}
+
+}  // namespace
+
+bool LineBounds(const LineArgs& line, int width, int height, KitRect* bounds) {
+    Walk walk{};
+    if (!StartWalk(line, KitRect{0, 0, width, height}, &walk)) return false;
+    uint64_t lastOffset = 0, ignored = 0;
+    OffsetAt(walk, walk.end - 1, lastOffset, ignored);
+    const Axis& major = walk.major;
+    const Axis& minor = walk.minor;
+    const int64_t head = major.start + major.step * walk.step;
+    const int64_t tail = major.start + major.step * (walk.end - 1);
+    const int64_t centreA = minor.start + minor.step * static_cast<int64_t>(walk.offset);
+    const int64_t centreB = minor.start + minor.step * static_cast<int64_t>(lastOffset);
+    const int64_t from = std::max(std::min(centreA, centreB) - walk.before, minor.low);
+    const int64_t to = std::min(std::max(centreA, centreB) + walk.after + 1, minor.high);
+    if (from >= to) return false;
+    const auto low = static_cast<int>(std::min(head, tail));
+    const auto high = static_cast<int>(std::max(head, tail) + 1);
+    *bounds = walk.xMajor ? KitRect{low, static_cast<int>(from), high, static_cast<int>(to)}
+                          : KitRect{static_cast<int>(from), low, static_cast<int>(to), high};
+    return true;
+}
+
+void RasterLine(Surface& target, const KitRect& clip, const LineArgs& line) {
+    Walk walk{};
+    if (!StartWalk(line, clip, &walk)) return;
+    const Axis& major = walk.major;
+    const Axis& minor = walk.minor;
+    const uint32_t pixel = line.pixel;
     if (minor.extent == 0) {
         // Along an axis every step draws the same run: a rectangle, filled
         // a row at a time.
-        const int64_t from = std::max<int64_t>(minor.start - before, 0);
-        const int64_t to = std::min<int64_t>(minor.start + after + 1, minor.limit);
-        if (from >= to) return 0;
-        const int64_t head = major.start + major.step * step;
-        const int64_t tail = major.start + major.step * (end - 1);
+        const int64_t from = std::max<int64_t>(minor.start - walk.before, minor.low);
+        const int64_t to = std::min<int64_t>(minor.start + walk.after + 1, minor.high);
+        if (from >= to) return;
+        const int64_t head = major.start + major.step * walk.step;
+        const int64_t tail = major.start + major.step * (walk.end - 1);
         const int64_t low = std::min(head, tail), high = std::max(head, tail) + 1;
-        if (xMajor) {
+        if (walk.xMajor) {
             for (int64_t y = from; y < to; ++y) {
-                uint32_t* row = target->Row(static_cast<int>(y));
+                uint32_t* row = target.Row(static_cast<int>(y));
                 std::fill(row + low, row + high, pixel);
             }
         } else {
             for (int64_t y = low; y < high; ++y) {
-                uint32_t* row = target->Row(static_cast<int>(y));
+                uint32_t* row = target.Row(static_cast<int>(y));
                 std::fill(row + from, row + to, pixel);
             }
         }
-        return 0;
+        return;
     }
-    auto minorAt = static_cast<int64_t>(offset);
-    for (; step < end; ++step) {
+    auto minorAt = static_cast<int64_t>(walk.offset);
+    uint64_t err = walk.err;
+    for (int64_t step = walk.step; step < walk.end; ++step) {
         const int64_t centre = minor.start + minor.step * minorAt;
-        const int64_t from = std::max<int64_t>(centre - before, 0);
-        const int64_t to = std::min<int64_t>(centre + after + 1, minor.limit);
+        const int64_t from = std::max<int64_t>(centre - walk.before, minor.low);
+        const int64_t to = std::min<int64_t>(centre + walk.after + 1, minor.high);
         if (from < to)
-            FillRun(*target, xMajor, major.start + major.step * step, from, to, pixel);
-        err += twiceMinor;
-        if (err >= twiceMajor) {
-            err -= twiceMajor;
+            FillRun(target, walk.xMajor, major.start + major.step * step, from, to, pixel);
+        err += walk.twiceMinor;
+        if (err >= walk.twiceMajor) {
+            err -= walk.twiceMajor;
             ++minorAt;
         }
     }
+}
+
+int DrawLineSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
+    Surface* target = KitDrawTarget();
+    if (!target) return -1;
+    FrameOp op{};
+    op.kind = OpKind::Line;
+    op.line = LineArgs{x1, y1, x2, y2, static_cast<uint32_t>(colour) & 0xFFFFFFu,
+                       std::max(thickness, 1)};
+    if (LineBounds(op.line, target->width, target->height, &op.bounds)) FrameRecord(op, nullptr);
     return 0;
 }

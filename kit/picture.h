@@ -16,8 +16,16 @@ struct PictureRun {
     bool blend;  // partly transparent: mixed by alpha; otherwise copied
 };
 
+// Tells pictures apart for the whole run: a handle number may be given out
+// again after a release, a serial never is.
+inline uint64_t NewPictureSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 struct Picture : HandleObject {
     static constexpr HandleKind kKind = HandleKind::Picture;
+    uint64_t serial = NewPictureSerial();
     Surface image;          // 0xAARRGGBB
     bool hasAlpha = false;  // blended by alpha; otherwise pure black is a hole
     // Row y's runs are runs[rowRuns[y]] up to runs[rowRuns[y + 1]]; both stay

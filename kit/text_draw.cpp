@@ -2,11 +2,14 @@
 #include "platform/platform.h"
 
 #include "kit/font_table.h"
+#include "kit/frame_ops.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "kit/text_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -47,11 +50,16 @@ struct RowSpan {
     int64_t top;
 };
 
+RowSpan RowsIn(int64_t y, int clipTop, int clipBottom) {
+    return RowSpan{static_cast<int>(std::clamp<int64_t>(clipTop - y, 0, kGlyphHeight)),
+                   static_cast<int>(std::clamp<int64_t>(clipBottom - y, 0, kGlyphHeight)), y};
+}
+
 // Rows are 16 bits with the left column at bit 15; narrow ones are shifted up.
-void DrawCell(Surface& target, const RowSpan& rows, int64_t left, int width,
-              const uint16_t* wideRows, const uint8_t* narrowRows, uint32_t pixel) {
-    const int firstColumn = static_cast<int>(std::max<int64_t>(0, -left));
-    const int endColumn = static_cast<int>(std::min<int64_t>(width, target.width - left));
+void DrawCell(Surface& target, const KitRect& clip, const RowSpan& rows, int64_t left,
+              int width, const uint16_t* wideRows, const uint8_t* narrowRows, uint32_t pixel) {
+    const int firstColumn = static_cast<int>(std::clamp<int64_t>(clip.left - left, 0, 16));
+    const int endColumn = static_cast<int>(std::clamp<int64_t>(clip.right - left, 0, width));
     if (firstColumn >= endColumn) return;
     const uint16_t visible =
         static_cast<uint16_t>((0xFFFFu >> firstColumn) & (0xFFFFu << (16 - endColumn)));
@@ -66,35 +74,73 @@ void DrawCell(Surface& target, const RowSpan& rows, int64_t left, int width,
     }
 }
 
+// Every byte is a character, control bytes included; a lead byte with
+// nothing after it stands for itself, as a stand-in.
+int CharacterBytes(const unsigned char* at, const unsigned char* end) {
+    return IsCp932LeadByte(*at) && at + 1 < end ? 2 : 1;
+}
+
+int CellWidth(int bytes) { return bytes == 2 ? 16 : 8; }
+
 }  // namespace
+
+void RasterText(Surface& target, const KitRect& clip, const TextArgs& args,
+                const unsigned char* bytes) {
+    const RowSpan rows = RowsIn(args.y, clip.top, clip.bottom);
+    if (rows.first >= rows.end) return;
+    const unsigned char* end = bytes + args.length;
+    for (int64_t pen = args.x; bytes < end && pen < clip.right;) {
+        const int size = CharacterBytes(bytes, end);
+        const int width = CellWidth(size);
+        if (pen + width > clip.left) {
+            if (size == 2)
+                DrawCell(target, clip, rows, pen, 16, WideGlyph(bytes[0], bytes[1]), nullptr,
+                         args.pixel);
+            else if (HasNarrowGlyph(bytes[0]))
+                DrawCell(target, clip, rows, pen, 8, nullptr, kFontNarrowRows[bytes[0]],
+                         args.pixel);
+            else
+                DrawCell(target, clip, rows, pen, 8, kNarrowStandIn.rows, nullptr, args.pixel);
+        }
+        bytes += size;
+        pen += width;
+    }
+}
 
 int DrawTextAt(int x, int y, const char* text, int colour, int /*edgeColour*/) {
     Surface* target = KitDrawTarget();
     if (!target || !text) return -1;
-    const uint32_t pixel = static_cast<uint32_t>(colour) & 0xFFFFFFu;
-    const RowSpan rows{static_cast<int>(std::clamp<int64_t>(-int64_t{y}, 0, kGlyphHeight)),
-                       static_cast<int>(std::clamp<int64_t>(int64_t{target->height} - y, 0,
-                                                            kGlyphHeight)),
-                       y};
+    const RowSpan rows = RowsIn(y, 0, target->height);
     if (rows.first >= rows.end) return 0;
+    // Only the characters that reach into the target are kept: those left of
+    // it still move the pen, those right of it draw nothing.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    // Every byte is drawn as a character, control bytes included.
-    for (int64_t pen = x; *bytes && pen < target->width;) {
-        const unsigned char byte = *bytes++;
-        if (IsCp932LeadByte(byte) && *bytes) {
-            const uint16_t* glyph = WideGlyph(byte, *bytes++);
-            if (pen + 16 > 0) DrawCell(*target, rows, pen, 16, glyph, nullptr, pixel);
-            pen += 16;
-        } else {
-            // A lead byte with nothing after it lands here too, as a stand-in.
-            if (pen + 8 > 0) {
-                if (HasNarrowGlyph(byte))
-                    DrawCell(*target, rows, pen, 8, nullptr, kFontNarrowRows[byte], pixel);
-                else
-                    DrawCell(*target, rows, pen, 8, kNarrowStandIn.rows, nullptr, pixel);
-            }
-            pen += 8;
-        }
+    const unsigned char* end = bytes + std::strlen(text);
+    int64_t pen = x;
+    while (bytes < end) {
+        const int size = CharacterBytes(bytes, end);
+        if (pen + CellWidth(size) > 0) break;
+        bytes += size;
+        pen += CellWidth(size);
     }
+    const unsigned char* first = bytes;
+    const int64_t firstPen = pen;
+    while (bytes < end && pen < target->width) {
+        const int size = CharacterBytes(bytes, end);
+        bytes += size;
+        pen += CellWidth(size);
+    }
+    if (bytes == first) return 0;
+    FrameOp op{};
+    op.kind = OpKind::Text;
+    op.text = TextArgs{static_cast<int>(firstPen), y,
+                       static_cast<uint32_t>(colour) & 0xFFFFFFu, 0,
+                       static_cast<uint32_t>(bytes - first)};
+    op.bounds = KitRect{static_cast<int>(std::max<int64_t>(firstPen, 0)),
+                        static_cast<int>(std::max<int64_t>(y, 0)),
+                        static_cast<int>(std::min<int64_t>(pen, target->width)),
+                        static_cast<int>(std::min<int64_t>(int64_t{y} + kGlyphHeight,
+                                                           target->height))};
+    FrameRecord(op, first);
     return 0;
 }

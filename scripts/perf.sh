@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Whole-program figures in a real window: the game and velmora-baseline-sdl,
-# a bare SDL program showing a similar frame the same way, side by side
-# under one private Xvfb. One line per figure, "name: value unit".
+# Whole-program figures in a real window: the game beside
+# velmora-baseline-sdl, a bare SDL program showing a similar frame the same
+# way, and velmora-idle-floor-sdl, the least a 60 Hz SDL program with a still
+# picture and an open audio device costs, interleaved under one private
+# Xvfb. One line per figure, "name: value unit".
 # Usage: scripts/perf.sh [BUILDDIR]      (default: build)
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
-# PERF_GAME names another build of the game to measure instead.
+# PERF_GAME names another build of the game to measure instead;
+# VELMORA_DISPLAYS ("90 120") the range of X display numbers to try.
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
@@ -20,13 +23,17 @@ hold=${PERF_HOLD:-8}
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target velmora velmora-baseline-sdl -j"$(nproc)" >/dev/null
+cmake --build "$build" --target velmora velmora-baseline-sdl velmora-idle-floor-sdl \
+    -j"$(nproc)" >/dev/null
 game=$(realpath "${PERF_GAME:-$build/velmora}")
 baseline="$build/bench/velmora-baseline-sdl"
-if [ ! -x "$baseline" ]; then
-    echo "perf: $baseline was not built (is libbenchmark-dev installed?)" >&2
-    exit 1
-fi
+floor="$build/bench/velmora-idle-floor-sdl"
+for program in "$baseline" "$floor"; do
+    if [ ! -x "$program" ]; then
+        echo "perf: $program was not built (is libbenchmark-dev installed?)" >&2
+        exit 1
+    fi
+done
 
 work=$(mktemp -d /tmp/velmora-perf-XXXXXX)
 xvfb_pid=""
@@ -47,7 +54,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
-for n in $(seq 90 120); do
+read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
+for n in $(seq "$display_from" "$display_to"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
@@ -64,7 +72,7 @@ for n in $(seq 90 120); do
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :90 to :120)"
+[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
 
 # CPU time in ns of every thread of process $1 so far.
 cpu_ns() {
@@ -77,20 +85,24 @@ cpu_ns() {
 }
 
 # launch NAME PROGRAM: starts PROGRAM in a fresh directory holding sozai/ and
-# waits for its "first frame shown" line on standard error. Sets pid, dir
-# and startup_ms, from just before the fork to that line.
+# waits for the "first frame shown" and "first picture shown" lines on its
+# standard error (the game's log). Sets pid, dir, and window_ms and
+# picture_ms, from just before the fork to each line: the first frame sent
+# to the window (black, for the game) and the first one not all black.
 launch() {
     dir=$(mktemp -d "$work/$1-XXXX")
     ln -s "$root/sozai" "$dir/sozai"
     mkfifo "$dir/stderr.fifo"
-    local start=${EPOCHREALTIME/./} shown="" line
+    local start=${EPOCHREALTIME/./} shown="" pictured="" line
     (cd "$dir" && exec "$2" 2>stderr.fifo >/dev/null) &
     pid=$!
     exec {err}<"$dir/stderr.fifo"
     while IFS= read -r -t 30 -u "$err" line; do
         printf '%s\n' "$line" >>"$dir/stderr.txt"
-        if [[ $line == *"first frame shown"* ]]; then
-            shown=${EPOCHREALTIME/./}
+        local now=${EPOCHREALTIME/./}
+        [[ -z $shown && $line == *"first frame shown"* ]] && shown=$now
+        if [[ $line == *"first picture shown"* ]]; then
+            pictured=$now
             break
         fi
     done
@@ -99,7 +111,9 @@ launch() {
     drain=$!
     exec {err}<&-
     [ -n "$shown" ] || fail "$1 showed no frame within 30 s; see $dir/stderr.txt"
-    startup_ms=$(awk -v us=$((shown - start)) 'BEGIN { printf "%.1f", us / 1000 }')
+    [ -n "$pictured" ] || fail "$1 showed no picture within 30 s; see $dir/stderr.txt"
+    window_ms=$(awk -v us=$((shown - start)) 'BEGIN { printf "%.1f", us / 1000 }')
+    picture_ms=$(awk -v us=$((pictured - start)) 'BEGIN { printf "%.1f", us / 1000 }')
 }
 
 # Ends the program launched last as closing its window would, and waits.
@@ -150,18 +164,18 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 
-game_starts=() baseline_starts=()
+game_windows=() game_pictures=() base_windows=() base_pictures=()
 for _ in $(seq "$starts"); do
     launch game "$game"
-    game_starts+=("$startup_ms")
+    game_windows+=("$window_ms") game_pictures+=("$picture_ms")
     finish
     launch baseline "$baseline"
-    baseline_starts+=("$startup_ms")
+    base_windows+=("$window_ms") base_pictures+=("$picture_ms")
     finish
 done
 
 declare -a title_program title_x board_program board_x base_program base_x
-declare -a game_rss base_rss game_fps base_fps
+declare -a floor_program floor_x game_rss base_rss game_fps base_fps floor_fps
 for _ in $(seq "$runs"); do
     launch game "$game"
     # With no window manager the window has no focus, and the game waits
@@ -181,6 +195,7 @@ for _ in $(seq "$runs"); do
     sleep 1
     hold_steady
     board_program+=("$program_pct") board_x+=("$xserver_pct")
+    # The music plays from the start, so this peak includes it.
     game_rss+=("$(peak_rss_mib)")
     finish
     game_fps+=("$(frame_rate)")
@@ -192,31 +207,53 @@ for _ in $(seq "$runs"); do
     base_rss+=("$(peak_rss_mib)")
     finish
     base_fps+=("$(frame_rate)")
+
+    launch floor "$floor"
+    sleep 1
+    hold_steady
+    floor_program+=("$program_pct") floor_x+=("$xserver_pct")
+    finish
+    floor_fps+=("$(frame_rate)")
 done
 
-game_start=$(median "${game_starts[@]}")
-base_start=$(median "${baseline_starts[@]}")
+game_window=$(median "${game_windows[@]}") game_picture=$(median "${game_pictures[@]}")
+base_window=$(median "${base_windows[@]}") base_picture=$(median "${base_pictures[@]}")
 tp=$(median "${title_program[@]}") tx=$(median "${title_x[@]}")
 bp=$(median "${board_program[@]}") bx=$(median "${board_x[@]}")
 sp=$(median "${base_program[@]}") sx=$(median "${base_x[@]}")
+fp=$(median "${floor_program[@]}") fx=$(median "${floor_x[@]}")
 base_total=$(sum "$sp" "$sx")
+floor_total=$(sum "$fp" "$fx")
+title_total=$(sum "$tp" "$tx")
+board_total=$(sum "$bp" "$bx")
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
-echo "startup_game: $game_start ms"
-echo "startup_baseline: $base_start ms"
-echo "startup_game_vs_baseline: $(ratio "$game_start" "$base_start") x"
+echo "window_game: $game_window ms"
+echo "window_baseline: $base_window ms"
+echo "window_game_vs_baseline: $(ratio "$game_window" "$base_window") x"
+echo "picture_game: $game_picture ms"
+echo "picture_baseline: $base_picture ms"
+echo "picture_game_minus_baseline: $(awk -v a="$game_picture" -v b="$base_picture" 'BEGIN { printf "%.1f", a - b }') ms"
 echo "cpu_title_program: $tp %"
 echo "cpu_title_xserver: $tx %"
-echo "cpu_title_total: $(sum "$tp" "$tx") %"
+echo "cpu_title_total: $title_total %"
 echo "cpu_board_program: $bp %"
 echo "cpu_board_xserver: $bx %"
-echo "cpu_board_total: $(sum "$bp" "$bx") %"
+echo "cpu_board_total: $board_total %"
 echo "cpu_baseline_program: $sp %"
 echo "cpu_baseline_xserver: $sx %"
 echo "cpu_baseline_total: $base_total %"
-echo "cpu_title_vs_baseline: $(ratio "$(sum "$tp" "$tx")" "$base_total") x"
-echo "cpu_board_vs_baseline: $(ratio "$(sum "$bp" "$bx")" "$base_total") x"
+echo "cpu_floor_program: $fp %"
+echo "cpu_floor_xserver: $fx %"
+echo "cpu_floor_total: $floor_total %"
+echo "cpu_floor_vs_baseline: $(ratio "$floor_total" "$base_total") x"
+echo "cpu_title_vs_baseline: $(ratio "$title_total" "$base_total") x"
+echo "cpu_board_vs_baseline: $(ratio "$board_total" "$base_total") x"
+echo "cpu_title_vs_floor: $(ratio "$title_total" "$floor_total") x"
+echo "cpu_board_vs_floor: $(ratio "$board_total" "$floor_total") x"
 echo "peak_rss_game: $(median "${game_rss[@]}") MiB"
 echo "peak_rss_baseline: $(median "${base_rss[@]}") MiB"
+echo "peak_rss_game_vs_baseline: $(ratio "$(median "${game_rss[@]}")" "$(median "${base_rss[@]}")") x"
 echo "fps_game: $(median "${game_fps[@]}") frames/s"
 echo "fps_baseline: $(median "${base_fps[@]}") frames/s"
+echo "fps_floor: $(median "${floor_fps[@]}") frames/s"

@@ -1,6 +1,7 @@
 #include "testing/test_kit.h"
 
 #include "kit/backends/headless.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"
@@ -40,7 +41,7 @@ ScopedKit::ScopedKit() {
 ScopedKit::~ScopedKit() { PlatformEnd(); }
 
 uint32_t PixelAt(int x, int y) {
-    const Surface& buffer = Kit().backBuffer;
+    const Surface& buffer = FrameForReading();
     if (x < 0 || y < 0 || x >= buffer.width || y >= buffer.height) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
         return 0;
@@ -50,6 +51,6 @@ uint32_t PixelAt(int x, int y) {
 
 int LitPixelCount() {
     int count = 0;
-    for (uint32_t p : Kit().backBuffer.pixels) count += (p & 0xFFFFFFu) != 0;
+    for (uint32_t p : FrameForReading().pixels) count += (p & 0xFFFFFFu) != 0;
     return count;
 }

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 inline int64_t NextFrameDeadline(int64_t deadline, int64_t now, int64_t period) {
+    // No refresh has been waited for yet: the count starts here, so the
+    // game's first picture is not held back a period.
+    if (deadline == 0) return now;
     // Adding the period (not "now + period") keeps the rate exact; after a
     // stall of more than a frame the count starts afresh instead of rushing.
-    deadline = deadline == 0 ? now + period : deadline + period;
+    deadline += period;
     if (now - deadline > period) deadline = now;
     return deadline;
 }

@@ -4,6 +4,8 @@
 #ifndef VELMORA_KIT_BACKENDS_HEADLESS_H
 #define VELMORA_KIT_BACKENDS_HEADLESS_H
 
+#include "platform/platform.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,5 +30,7 @@ struct HeadlessConfig {
 void HeadlessConfigure(HeadlessConfig config);
 int HeadlessCurrentTick();
 int HeadlessPresentCount();
+// The rectangles the last present sent; empty when the frame was unchanged.
+const std::vector<KitRect>& HeadlessLastSent();
 
 #endif

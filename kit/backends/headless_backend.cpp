@@ -10,6 +10,7 @@ namespace {
 HeadlessConfig config;
 int tick = 0;
 int presents = 0;
+std::vector<KitRect> lastSent;
 
 const HeadlessTick* Current() {
     if (tick < 0 || static_cast<size_t>(tick) >= config.ticks.size()) return nullptr;
@@ -22,10 +23,12 @@ void HeadlessConfigure(HeadlessConfig newConfig) {
     config = std::move(newConfig);
     tick = 0;
     presents = 0;
+    lastSent.clear();
 }
 
 int HeadlessCurrentTick() { return tick; }
 int HeadlessPresentCount() { return presents; }
+const std::vector<KitRect>& HeadlessLastSent() { return lastSent; }
 
 bool BackendClaimInstance() { return !config.otherCopyRunning; }
 
@@ -39,12 +42,15 @@ bool BackendOpenWindow(int, int) {
 
 void BackendSetTitle(const char*) {}
 
-bool BackendPresent(const uint32_t* pixels, int, int, bool) {
+bool BackendPresent(const uint32_t* pixels, int, int, const KitRect* rects, int count) {
+    lastSent.assign(rects, rects + count);
     ++presents;
     if (config.onPresent) config.onPresent(presents, pixels);
     ++tick;
     return true;
 }
+
+void BackendAwaitRefresh() {}
 
 BackendEvents BackendPollEvents() {
     const HeadlessTick* now = Current();

@@ -16,6 +16,7 @@ struct SdlWindowState {
     bool hidden = false;
     bool exposed = false;   // since the last BackendPollEvents
     bool mustResend = false;  // the window's picture was lost: send it even if unchanged
+    bool frameShown = false;  // a frame, the black one at the opening, is up
 };
 
 SdlWindowState& SdlWindow();

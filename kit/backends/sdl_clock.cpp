@@ -41,7 +41,10 @@ void SdlPacerWait() {
     const int64_t now = NowNs();
     // The first frame since the window opened has just gone up; the log's
     // time for it is the start-up time a player sees.
-    if (deadline == 0) LogLine("first frame shown");
+    if (deadline == 0) {
+        if (!SdlWindow().frameShown) LogLine("first frame shown");
+        SdlWindow().frameShown = true;
+    }
     deadline = NextFrameDeadline(deadline, now, period);
     if (deadline > now) SleepUntilNs(deadline);
 }

@@ -64,9 +64,9 @@ constexpr KeyPair kKeys[] = {
 
 void BackendReadKeys(unsigned char keys[256]) {
     std::memset(keys, 0, 256);
+    // SDL's state as the last BackendPollEvents left it: pumping again
+    // would cost system calls and tell nothing a millisecond later.
     if (!SdlWindow().window) return;
-    // Pumping only queues events; BackendPollEvents still sees them.
-    SDL_PumpEvents();
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     for (const KeyPair& key : kKeys) {

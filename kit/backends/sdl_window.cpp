@@ -83,6 +83,15 @@ bool BackendOpenWindow(int width, int height) {
     state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
     state.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
+    // The window shows its black drawing surface at once, while the game
+    // is still loading; the first present then only sends what it drew.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(state.window)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (SDL_UpdateWindowSurface(state.window) == 0) {
+            state.frameShown = true;
+            LogLine("first frame shown");
+        }
+    }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", width, height, driver,

@@ -73,13 +73,8 @@ void Win32ForgetKeys() {
 
 void BackendReadKeys(unsigned char keys[256]) {
     std::memset(keys, 0, 256);
+    // The key messages came with the last BackendPollEvents.
     if (!Win32Window().window) return;
-    // Key messages still queued count; the others wait for BackendPollEvents.
-    MSG message;
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
     for (int code = 1; code < 256; ++code) {
         HeldKey& key = held[code];
         if (!key.down) continue;

@@ -1,5 +1,6 @@
-// Showing a frame: copied into a 32-bit DIB section, blitted to the window,
-// then paced. The DIB keeps the frame for WM_PAINT.
+// Showing a frame: its changed rectangles copied into a 32-bit DIB section
+// and blitted to the window; pacing to the refresh. The DIB keeps the frame
+// for WM_PAINT.
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
 #include "kit/log.h"
@@ -60,28 +61,35 @@ void Win32FrameStop() {
     frameWidth = frameHeight = 0;
 }
 
-bool BackendPresent(const uint32_t* pixels, int width, int height, bool changed) {
+bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects,
+                    int count) {
     Win32WindowState& state = Win32Window();
     if (!state.window || !pixels || !bits) return false;
-    if (changed) {
-        // GDI may still be reading the bits from the last blit.
-        GdiFlush();
-        const int w = std::min(width, frameWidth);
-        const int h = std::min(height, frameHeight);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(bits + static_cast<size_t>(y) * frameWidth,
-                        pixels + static_cast<size_t>(y) * width, static_cast<size_t>(w) * 4);
-        HDC dc = GetDC(state.window);
-        const bool shown = dc && BitBlt(dc, 0, 0, w, h, memoryDc, 0, 0, SRCCOPY);
-        if (dc) ReleaseDC(state.window, dc);
-        // A locked workstation refuses GDI for a while; the game goes on, and
-        // WM_PAINT shows the frame when the window can be seen again.
-        if (!shown && !blitFailureLogged) {
-            LogLine("the frame cannot be shown in the window (error %lu); going on",
-                    GetLastError());
-            blitFailureLogged = true;
-        }
+    if (count <= 0) return true;
+    const int w = std::min(width, frameWidth);
+    const int h = std::min(height, frameHeight);
+    // GDI may still be reading the bits from the last blit.
+    GdiFlush();
+    HDC dc = GetDC(state.window);
+    bool shown = dc != nullptr;
+    for (int i = 0; i < count; ++i) {
+        const int x0 = std::max(rects[i].left, 0), y0 = std::max(rects[i].top, 0);
+        const int x1 = std::min(rects[i].right, w), y1 = std::min(rects[i].bottom, h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(bits + static_cast<size_t>(y) * frameWidth + x0,
+                        pixels + static_cast<size_t>(y) * width + x0,
+                        static_cast<size_t>(x1 - x0) * 4);
+        shown = shown && BitBlt(dc, x0, y0, x1 - x0, y1 - y0, memoryDc, x0, y0, SRCCOPY);
     }
-    Win32PacerWait();
+    if (dc) ReleaseDC(state.window, dc);
+    // A locked workstation refuses GDI for a while; the game goes on, and
+    // WM_PAINT shows the frame when the window can be seen again.
+    if (!shown && !blitFailureLogged) {
+        LogLine("the frame cannot be shown in the window (error %lu); going on", GetLastError());
+        blitFailureLogged = true;
+    }
     return true;
 }
+
+void BackendAwaitRefresh() { Win32PacerWait(); }

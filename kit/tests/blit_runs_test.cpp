@@ -1,6 +1,7 @@
 // Unscaled, unturned transparent draws go by the runs prepared at load; they
 // must give exactly what the pixel-by-pixel draw gives.
 #include "kit/handles.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "kit/picture.h"
 #include "platform/platform.h"
@@ -63,7 +64,7 @@ std::vector<uint32_t> Tricky(int width, int height, bool alpha, uint32_t seed) {
 
 // Different under every pixel, so a blend against the wrong pixel shows.
 void FillPattern() {
-    Surface& buffer = Kit().backBuffer;
+    Surface& buffer = FrameForWriting();
     for (int y = 0; y < buffer.height; ++y)
         for (int x = 0; x < buffer.width; ++x)
             buffer.Row(y)[x] = static_cast<uint32_t>(x * 0x010307 + y * 0x070301) & 0xFFFFFFu;
@@ -81,7 +82,7 @@ int WithoutRuns(int handle) {
 std::vector<uint32_t> DrawnOverPattern(int x, int y, int handle) {
     FillPattern();
     EXPECT_EQ(DrawImageRotated(x, y, 1.0, 0.0, handle, 1, 0), 0);
-    return Kit().backBuffer.pixels;
+    return FrameForReading().pixels;
 }
 
 struct PictureCase {
@@ -135,7 +136,7 @@ TEST(DrawRuns, BlendEveryAlphaExactly) {
         for (int handle : {runs, plain}) {
             SCOPED_TRACE(testing::Message() << "over " << std::hex << under
                                             << (handle == runs ? " by runs" : " pixel by pixel"));
-            std::vector<uint32_t>& buffer = Kit().backBuffer.pixels;
+            std::vector<uint32_t>& buffer = FrameForWriting().pixels;
             std::fill(buffer.begin(), buffer.end(), under);
             ASSERT_EQ(DrawImageRotated(128, height / 2, 1.0, 0.0, handle, 1, 0), 0);
             for (int y = 0; y < height; ++y) {
@@ -145,7 +146,7 @@ TEST(DrawRuns, BlendEveryAlphaExactly) {
                         const uint32_t s = colours[y] >> shift & 0xFF, d = under >> shift & 0xFF;
                         expected |= (s * a + d * (255 - a) + 127) / 255 << shift;
                     }
-                    ASSERT_EQ(Kit().backBuffer.Row(y)[a], expected)
+                    ASSERT_EQ(FrameForReading().Row(y)[a], expected)
                         << "alpha " << a << " row " << y;
                 }
             }

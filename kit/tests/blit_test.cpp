@@ -1,4 +1,5 @@
 #include "kit/handles.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/png_fixtures.h"
@@ -35,11 +36,11 @@ int Load(const char* name, const TestPng& fixture) {
 }
 
 void Fill(uint32_t rgb) {
-    std::vector<uint32_t>& pixels = Kit().backBuffer.pixels;
+    std::vector<uint32_t>& pixels = FrameForWriting().pixels;
     std::fill(pixels.begin(), pixels.end(), rgb);
 }
 
-uint32_t RawAt(int x, int y) { return Kit().backBuffer.Row(y)[x]; }
+uint32_t RawAt(int x, int y) { return FrameForReading().Row(y)[x]; }
 
 // The picture copied with its left column at `left`, wherever that is on
 // screen, and nothing else lit.
@@ -183,10 +184,10 @@ TEST(DrawImageRotated, NearlyUnturnedMappingMatchesTheDirectCopy) {
                                                 << " mirror " << mirror);
                 Fill(0);
                 DrawImageRotated(321, 240, 1.0, 0.0, handle, 1, mirror);
-                const std::vector<uint32_t> direct = Kit().backBuffer.pixels;
+                const std::vector<uint32_t> direct = FrameForReading().pixels;
                 Fill(0);
                 EXPECT_EQ(DrawImageRotated(321, 240, 1.0, angle, handle, 1, mirror), 0);
-                EXPECT_TRUE(Kit().backBuffer.pixels == direct);
+                EXPECT_TRUE(FrameForReading().pixels == direct);
             }
         }
     }

@@ -16,7 +16,7 @@ TEST(FrameDeadline, FollowsTheRateAndStartsAfreshAfterAStall) {
         int64_t deadline, now, next;
     };
     for (const Case& c : {
-             Case{"the first frame is due a period from now", 0, 5000, 5100},
+             Case{"the first frame waits for nothing", 0, 5000, 5000},
              Case{"a frame on time keeps the grid", 5100, 5100, 5200},
              Case{"a late wake-up keeps the grid, not now + period", 5100, 5130, 5200},
              Case{"an early wake-up keeps the grid", 5100, 5060, 5200},
@@ -35,7 +35,7 @@ TEST(FrameDeadline, ManyFramesDoNotDriftFromTheRate) {
         deadline = NextFrameDeadline(deadline, now, kPeriod);
         now = deadline + 7;
     }
-    EXPECT_EQ(deadline, 1000 + 1000 * kPeriod);
+    EXPECT_EQ(deadline, 1000 + 999 * kPeriod);
 }
 
 }  // namespace

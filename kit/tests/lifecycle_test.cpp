@@ -1,4 +1,5 @@
 #include "kit/backends/headless.h"
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"
@@ -45,8 +46,8 @@ TEST(Lifecycle, OperationsFailBeforeTheKitStarts) {
 TEST(Lifecycle, StartsBlackAndSelectsOnlyTheBackBuffer) {
     ScopedKit kit;
     EXPECT_EQ(LitPixelCount(), 0);
-    EXPECT_EQ(Kit().backBuffer.width, 640);
-    EXPECT_EQ(Kit().backBuffer.height, 480);
+    EXPECT_EQ(FrameForReading().width, 640);
+    EXPECT_EQ(FrameForReading().height, 480);
     EXPECT_EQ(SelectDrawTarget(-2), 0);
     EXPECT_EQ(SelectDrawTarget(0), -1);
     EXPECT_EQ(SetWindowTitle("Velmora"), 0);
@@ -55,7 +56,7 @@ TEST(Lifecycle, StartsBlackAndSelectsOnlyTheBackBuffer) {
 TEST(ClearTarget, FillsTheWholeTargetOrARectangleWithBlack) {
     ScopedKit kit;
     auto fill = [] {
-        for (uint32_t& p : Kit().backBuffer.pixels) p = 0x00FFFFFFu;
+        for (uint32_t& p : FrameForWriting().pixels) p = 0x00FFFFFFu;
     };
     fill();
     EXPECT_EQ(ClearTarget(nullptr), 0);
@@ -90,7 +91,7 @@ TEST(Lifecycle, PresentShowsTheBackBufferAndPumpEndsOnClose) {
     };
     HeadlessConfigure(config);
     ASSERT_EQ(PlatformInit(), 0);
-    Kit().backBuffer.pixels[5] = 0x123456;
+    FrameForWriting().pixels[5] = 0x123456;
     EXPECT_EQ(PresentFrame(), 0);
     ASSERT_EQ(shown.size(), 640u * 480u);
     EXPECT_EQ(shown[5], 0x123456u);
@@ -99,35 +100,6 @@ TEST(Lifecycle, PresentShowsTheBackBufferAndPumpEndsOnClose) {
     EXPECT_EQ(PumpMessages(), -1) << "closed in tick 2";
     EXPECT_EQ(PresentFrame(), -1) << "a closed window shows nothing more";
     EXPECT_EQ(PlatformEnd(), 0);
-}
-
-// The kit keeps the frame on screen to tell a changed frame from an
-// unchanged one and to show it again; it copies only the rows that changed.
-TEST(Lifecycle, TheFrameKeptAsShownFollowsEveryChange) {
-    ScopedKit kit;
-    struct Change {
-        const char* what;
-        std::vector<int> pixels;  // indices into the back buffer
-    };
-    const int last = 640 * 480 - 1;
-    const Change changes[] = {
-        {"nothing", {}},
-        {"first pixel", {0}},
-        {"last pixel", {last}},
-        {"first and last rows", {5, last - 5}},
-        {"end of one row and start of the next", {640 * 100 - 1, 640 * 100}},
-        {"a band in the middle", {640 * 200, 640 * 230 + 7, 640 * 260 + 639}},
-    };
-    std::vector<uint32_t>& frame = Kit().backBuffer.pixels;
-    uint32_t value = 0x010203;
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        for (int i : c.pixels) frame[static_cast<size_t>(i)] = value;
-        value += 0x010101;
-        EXPECT_EQ(PresentFrame(), 0);
-        ASSERT_EQ(Kit().shown.size(), frame.size());
-        EXPECT_TRUE(Kit().shown == frame);
-    }
 }
 
 TEST(Lifecycle, KeysAreReadOnlyOnceTheWindowIsActiveAgain) {

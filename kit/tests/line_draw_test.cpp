@@ -1,3 +1,4 @@
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"
@@ -100,7 +101,7 @@ void Draw(const Segment& s, int thickness = 1, int colour = static_cast<int>(kIn
 }
 
 void ExpectScreen(const Frame& expected, const std::string& what) {
-    const std::vector<uint32_t>& actual = Kit().backBuffer.pixels;
+    const std::vector<uint32_t>& actual = FrameForReading().pixels;
     ASSERT_EQ(actual.size(), expected.pixels().size());
     int wrong = 0;
     std::string first;
@@ -232,10 +233,10 @@ TEST(DrawLineSegment, FarEndPointsMatchANearbyLine) {
     };
     for (const auto& pair : pairs) {
         Draw(pair[1]);
-        const std::vector<uint32_t> nearby = Kit().backBuffer.pixels;
+        const std::vector<uint32_t> nearby = FrameForReading().pixels;
         ASSERT_GT(LitPixelCount(), 400) << Describe(pair[1]);
         Draw(pair[0]);
-        EXPECT_TRUE(Kit().backBuffer.pixels == nearby) << Describe(pair[0]);
+        EXPECT_TRUE(FrameForReading().pixels == nearby) << Describe(pair[0]);
     }
 }
 
@@ -294,9 +295,9 @@ TEST(DrawLineSegment, ThickLinesRunAcrossTheMajorAxis) {
 TEST(DrawLineSegment, WritesTheLow24BitsOfTheColour) {
     ScopedKit kit;
     Draw({50, 60, 53, 60}, 1, static_cast<int>(0xAB123456u));
-    for (int x = 50; x < 53; ++x) EXPECT_EQ(Kit().backBuffer.Row(60)[x], 0x00123456u);
+    for (int x = 50; x < 53; ++x) EXPECT_EQ(FrameForReading().Row(60)[x], 0x00123456u);
     Draw({50, 60, 53, 60}, 1, MakeColor(255, 255, 255));
-    EXPECT_EQ(Kit().backBuffer.Row(60)[50], 0x00FFFFFFu);
+    EXPECT_EQ(FrameForReading().Row(60)[50], 0x00FFFFFFu);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "kit/text_encoding.h"
 #include "platform/platform.h"
@@ -124,7 +125,8 @@ Frame ExpectedText(int64_t x, int64_t y, const std::vector<Cell>& cells) {
 }
 
 void FillScreen(uint32_t value) {
-    std::fill(Kit().backBuffer.pixels.begin(), Kit().backBuffer.pixels.end(), value);
+    std::vector<uint32_t>& pixels = FrameForWriting().pixels;
+    std::fill(pixels.begin(), pixels.end(), value);
 }
 
 // Returns how many pixels the text inks, to show the case is not empty.
@@ -133,7 +135,7 @@ int ExpectText(int x, int y, const char* text, const std::vector<Cell>& cells,
     FillScreen(kBackground);
     EXPECT_EQ(DrawTextAt(x, y, text, kColour, 0), 0) << what;
     const Frame expected = ExpectedText(x, y, cells);
-    const std::vector<uint32_t>& actual = Kit().backBuffer.pixels;
+    const std::vector<uint32_t>& actual = FrameForReading().pixels;
     int wrong = 0, inked = 0;
     std::string first;
     for (size_t i = 0; i < actual.size(); ++i) {
@@ -174,7 +176,7 @@ TEST(DrawTextAt, DrawsUnifontsLetterA) {
         EXPECT_EQ(PixelAt(x, 4), x == 3 || x == 4 ? 0x123456u : 0u) << x;  // A's top: 18
         EXPECT_EQ(PixelAt(24 + x, 4), x >= 1 && x <= 5 ? 0x123456u : 0u) << x;  // B's top: 7C
     }
-    EXPECT_EQ(Kit().backBuffer.Row(9)[1], 0x00123456u);
+    EXPECT_EQ(FrameForReading().Row(9)[1], 0x00123456u);
 }
 
 TEST(DrawTextAt, DecodesCp932) {

@@ -1,3 +1,4 @@
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/png_fixtures.h"
@@ -96,7 +97,8 @@ TEST(LoadTileSheet, TilesKeepTheSheetsTransparencyRule) {
         WritePng("sheet.png", TruecolourPng(160, 120, pixels, c.withAlpha));
         int handles[12];
         ASSERT_EQ(LoadTileSheet("sheet.png", 12, 4, 3, 40, 40, handles, 0), 0);
-        std::fill(Kit().backBuffer.pixels.begin(), Kit().backBuffer.pixels.end(), kBackground);
+        std::vector<uint32_t>& screen = FrameForWriting().pixels;
+        std::fill(screen.begin(), screen.end(), kBackground);
         ASSERT_EQ(DrawImageRotated(120, 120, 1.0, 0.0, handles[5], 1, 0), 0);
         EXPECT_EQ(PixelAt(100, 100), c.drawnFirst);
         EXPECT_EQ(PixelAt(101, 100), c.drawnSecond);

@@ -1,3 +1,4 @@
+#include "kit/frame_record.h"
 #include "kit/kit_state.h"
 #include "assets/assets.h"
 #include "match/board.h"
@@ -29,7 +30,7 @@ void ClearBoard() {
         for (int& cell : row) cell = 0;
 }
 
-std::vector<uint32_t> Screen() { return Kit().backBuffer.pixels; }
+std::vector<uint32_t> Screen() { return FrameForReading().pixels; }
 
 std::vector<uint32_t> ScreenWithText(const char* text) {
     ClearTarget(0);

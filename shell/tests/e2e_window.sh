@@ -65,7 +65,10 @@ check_log_lines "$nodisplay/Log.txt"
 pass "without a display: exits 0 at once, Log.txt says why"
 
 # --- A display of our own.
-start_display 90 120 || fail "no Xvfb display could be started (tried :90 to :120)"
+# VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
+read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
+start_display "$display_from" "$display_to" ||
+    fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
 
 # --- The window, its caption and size.
 main=$(game_dir main "$root")

@@ -100,7 +100,10 @@ if [ -n "$linux_replay" ]; then
 fi
 
 # --- A display of our own.
-start_display 90 120 || fail "no Xvfb display could be started (tried :90 to :120)"
+# VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
+read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
+start_display "$display_from" "$display_to" ||
+    fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
 
 # --- The window: what X and what Windows say of it.
 main=$(game_dir main "$root")
