@@ -101,9 +101,9 @@ fi
 
 # --- A display of our own.
 # VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
-read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
-start_display "$display_from" "$display_to" ||
-    fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
+displays=${VELMORA_DISPLAYS:-90 120}
+# shellcheck disable=SC2086 # two words, the first and the last number
+start_display $displays || fail "no Xvfb display could be started (tried $displays)"
 
 # --- The window: what X and what Windows say of it.
 main=$(game_dir main "$root")
