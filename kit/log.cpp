@@ -132,12 +132,11 @@ std::string FileSystemToCp932(const std::string& name) {
 }  // namespace
 
 bool LogStart() {
+    std::string early;
+    early.swap(kept);
     LogEnd();
     started = std::chrono::steady_clock::now();
     nesting = 0;
-    std::string early;
-    early.swap(kept);
-    keeping = false;
     if (!RemoveOldLog()) {
         LogLine("Log.txt cannot be replaced (%s); no log", Reason(errno));
         return false;
