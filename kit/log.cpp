@@ -37,7 +37,7 @@ int logFile = -1;
 int nesting = 0;
 std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 bool keeping = false;
-std::string kept;  // whole lines after their time, which is 0 for them all
+std::string kept;  // whole lines, each stamped 0: they came before the log
 
 void WriteAll(int fd, const std::string& text) {
     const char* data = text.data();
