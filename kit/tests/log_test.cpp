@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/file.h>
 #endif
 
@@ -95,7 +97,20 @@ TEST(Log, AnUnwritableDirectoryMeansNoLogButNoFailure) {
     EXPECT_FALSE(std::filesystem::exists("Log.txt"));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The running copy's share mode: nobody else may write or delete its log.
+TEST(Log, ARunningCopysLogIsNeitherDeletedNorWritten) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(LogStart());
+    LogLine("the running copy's line");
+    EXPECT_LT(::_open("Log.txt", O_WRONLY | O_BINARY), 0);
+    EXPECT_NE(::unlink("Log.txt"), 0);
+    LogEnd();
+    EXPECT_NE(ReadAll("Log.txt").find("the running copy's line"), std::string::npos);
+}
+
+#else
 
 // A running copy's log as the kit leaves it: open and flocked.
 struct RunningCopysLog {
