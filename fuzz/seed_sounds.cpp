@@ -78,8 +78,7 @@ Bytes TinyWave(const WaveKind& kind) {
 void SoundSeeds(SeedWriter& seeds) {
     for (const WaveKind& kind : kWaveKinds) {
         const Bytes wave = TinyWave(kind);
-        for (const char* target : {"wave_decode", "sdl_wave"})
-            seeds.Write(target, std::string(kind.name) + ".wav", wave);
+        seeds.Write("wave_decode", std::string(kind.name) + ".wav", wave);
     }
 }
 

@@ -41,12 +41,11 @@ uint64_t BackendTicksMs();
 void BackendSleepMs(int ms);
 
 // Sound: the device pulls mixed samples from KitMixAudio (kit/mixer.h) on its
-// own thread. false, with the reason logged, when there is no device.
+// own thread. false, with the reason logged, when there is no device. The
+// kit reads and converts sound files itself (kit/wave_decode.h).
 bool BackendOpenAudio(AudioFormat* format);
-// Decodes a RIFF WAVE file into signed 16-bit samples of the device format.
-bool BackendDecodeWave(const unsigned char* data, size_t size,
-                       const AudioFormat& format, std::vector<int16_t>* samples);
-// Keeps the mixing thread out while the kit changes what it plays.
+// Keeps the mixing thread out while the kit changes what it plays; the
+// kit never holds it across a file read.
 void BackendLockAudio();
 void BackendUnlockAudio();
 void BackendCloseAudio();

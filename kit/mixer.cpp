@@ -5,35 +5,46 @@
 namespace {
 
 struct Voice {
-    const MixerClip* clip = nullptr;  // nullptr: free
-    size_t position = 0;              // next sample to play
+    MixerClip* clip = nullptr;  // nullptr: free
+    SoundRing* ring = nullptr;  // one of the clip's
     bool loop = false;
-    uint64_t ticket = 0;              // larger is newer
+    uint64_t ticket = 0;        // larger is newer
+    // Output frame outIndex of pass `pass` lies `fraction` device-rate
+    // steps after file frame `before`; stepping keeps the exact position
+    // outIndex * fileRate / deviceRate without dividing anew each frame.
+    uint64_t pass = 0;
+    uint64_t outIndex = 0;
+    uint64_t outTotal = 0;  // output frames of one pass
+    uint64_t before = 0;
+    uint64_t fraction = 0;
+    bool primed = false;  // has played a frame: running dry now is starving
 };
 
 struct Mixer {
     int channels = 0;
+    uint64_t rate = 0;
     uint64_t lastTicket = 0;  // never reset, so an old ticket never matches again
+    uint64_t starved = 0;
     Voice voices[kMixerVoices];
 };
 
 Mixer mixer;
 
-size_t ClipChannels(const MixerClip& clip) {
-    return clip.mono ? 1 : static_cast<size_t>(mixer.channels);
+void Free(Voice* voice) {
+    // A feed still on its way to the ring is dropped when it arrives.
+    if (voice->ring) ++voice->ring->generation;
+    *voice = Voice();
 }
 
-// Whole frames only, so a position is always at a frame's first sample.
-size_t PlayableSamples(const MixerClip& clip) {
-    const size_t channels = ClipChannels(clip);
-    return clip.samples.size() / channels * channels;
-}
-
-uint64_t Start(Voice* voice, const MixerClip* clip, bool loop) {
+uint64_t Start(Voice* voice, MixerClip* clip, SoundRing* ring, bool loop) {
+    Free(voice);
+    ring->Restart();
     voice->clip = clip;
-    voice->position = 0;
+    voice->ring = ring;
     voice->loop = loop;
     voice->ticket = ++mixer.lastTicket;
+    const uint64_t from = clip->layout.format.rate;
+    voice->outTotal = (clip->layout.frames * mixer.rate + from - 1) / from;
     return voice->ticket;
 }
 
@@ -46,47 +57,100 @@ Voice* Oldest(const MixerClip* clip) {
     return oldest;
 }
 
-// count is whole device frames. Each clip sample goes into `spread` device
-// samples: all channels of the frame for a mono clip, else just its own.
+SoundRing* FreeRing(MixerClip* clip) {
+    for (SoundRing& ring : clip->rings) {
+        const bool used = std::any_of(std::begin(mixer.voices), std::end(mixer.voices),
+                                      [&](const Voice& voice) { return voice.ring == &ring; });
+        if (!used) return &ring;
+    }
+    return nullptr;
+}
+
+// count is whole device frames.
 void MixVoice(Voice* voice, int32_t* sum, size_t count) {
-    const MixerClip& clip = *voice->clip;
-    const std::vector<int16_t>& samples = clip.samples;
-    const size_t length = PlayableSamples(clip);
-    const size_t spread = clip.mono ? static_cast<size_t>(mixer.channels) : 1;
-    const size_t wanted = count / spread;
-    size_t done = 0;
-    while (done < wanted && voice->clip) {
-        const size_t take = std::min(wanted - done, length - voice->position);
-        const int16_t* from = samples.data() + voice->position;
-        int32_t* to = sum + done * spread;
-        if (spread == 1) {
-            for (size_t i = 0; i < take; ++i) to[i] += from[i];
-        } else {
-            for (size_t i = 0; i < take; ++i)
-                for (size_t c = 0; c < spread; ++c) to[i * spread + c] += from[i];
-        }
-        done += take;
-        voice->position += take;
-        if (voice->position >= length) {
-            if (voice->loop) {
-                voice->position = 0;
-            } else {
-                *voice = Voice();
+    SoundRing& ring = *voice->ring;
+    const WaveFormat& format = voice->clip->layout.format;
+    const uint64_t total = voice->clip->layout.frames;
+    const uint64_t from = format.rate;
+    const auto to = static_cast<int64_t>(mixer.rate);
+    const auto channels = static_cast<size_t>(mixer.channels);
+    for (size_t k = 0; k < count; ++k) {
+        const uint64_t base = voice->pass * total;
+        // The last frame of a pass is held, never blended with the next pass.
+        const uint64_t after = std::min(voice->before + 1, total - 1);
+        const auto fraction = static_cast<int64_t>(voice->fraction);
+        if (!ring.Holds(base + (fraction == 0 ? voice->before : after))) {
+            if (ring.failed) {
+                Free(voice);
+                return;
             }
+            if (voice->primed) mixer.starved += count - k;
+            break;
+        }
+        voice->primed = true;
+        int32_t a[2], b[2];
+        WaveFrameToDevice(ring.Frame(base + voice->before), format, mixer.channels, a);
+        if (fraction == 0) {
+            for (size_t c = 0; c < channels; ++c) sum[k * channels + c] += a[c];
+        } else {
+            WaveFrameToDevice(ring.Frame(base + after), format, mixer.channels, b);
+            for (size_t c = 0; c < channels; ++c)
+                sum[k * channels + c] += static_cast<int32_t>(a[c] + (b[c] - a[c]) * fraction / to);
+        }
+        if (++voice->outIndex == voice->outTotal) {
+            if (!voice->loop) {
+                Free(voice);
+                return;
+            }
+            ++voice->pass;
+            voice->outIndex = voice->before = voice->fraction = 0;
+        } else {
+            voice->fraction += from;
+            voice->before += voice->fraction / mixer.rate;
+            voice->fraction %= mixer.rate;
         }
     }
+    ring.start = voice->pass * total + voice->before;
+    // Frames stepped over (a high rate played slower) are never read.
+    if (!ring.whole && ring.end < ring.start) ring.end = ring.start;
+}
+
+// Frames the voice's ring should be given now; 0 while it holds enough.
+// Rings are topped up by a quarter at least, so reads stay large.
+uint64_t Wanted(const Voice& voice) {
+    const SoundRing& ring = *voice.ring;
+    if (ring.failed) return 0;
+    if (ring.whole) return ring.soundFrames - ring.end;
+    const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;
+    const uint64_t full = ring.start + ring.capacity;
+    const uint64_t limit = voice.loop ? full : std::min(full, passEnd);
+    if (limit <= ring.end) return 0;
+    const uint64_t want = limit - ring.end;
+    if (want < ring.capacity / 4 && limit == full && ring.end != ring.start) return 0;
+    return want;
 }
 
 }  // namespace
 
-void MixerReset(int channels) {
-    for (Voice& voice : mixer.voices) voice = Voice();
-    mixer.channels = std::max(0, channels);
+MixerClip::MixerClip(std::string name_, const WaveLayout& layout_,
+                     std::unique_ptr<ByteSource> source_, int plays, size_t ringBytes)
+    : name(std::move(name_)), layout(layout_), source(std::move(source_)) {
+    rings.reserve(static_cast<size_t>(std::max(1, plays)));
+    for (int i = 0; i < std::max(1, plays); ++i)
+        rings.emplace_back(layout.frames, layout.format.blockAlign, ringBytes);
 }
 
-uint64_t MixerPlay(const MixerClip* clip, int maxPlays, bool loop, bool fromStart) {
-    if (!clip || mixer.channels <= 0 || PlayableSamples(*clip) == 0) return 0;
-    int busy = 0;
+void MixerReset(const AudioFormat& device) {
+    for (Voice& voice : mixer.voices) Free(&voice);
+    const bool usable = device.rate > 0 && (device.channels == 1 || device.channels == 2);
+    mixer.channels = usable ? device.channels : 0;
+    mixer.rate = usable ? static_cast<uint64_t>(device.rate) : 0;
+    mixer.starved = 0;
+}
+
+uint64_t MixerPlay(MixerClip* clip, bool loop, bool fromStart) {
+    if (!clip || mixer.channels <= 0 || clip->rings.empty()) return 0;
+    size_t busy = 0;
     Voice* newest = nullptr;
     for (Voice& voice : mixer.voices) {
         if (voice.clip != clip) continue;
@@ -97,12 +161,16 @@ uint64_t MixerPlay(const MixerClip* clip, int maxPlays, bool loop, bool fromStar
         newest->loop = loop;
         return newest->ticket;
     }
-    if (busy >= std::max(1, maxPlays)) return Start(Oldest(clip), clip, loop);
+    if (busy >= clip->rings.size()) {
+        Voice* oldest = Oldest(clip);
+        return Start(oldest, clip, oldest->ring, loop);
+    }
+    SoundRing* ring = FreeRing(clip);
     for (Voice& voice : mixer.voices) {
-        if (!voice.clip) return Start(&voice, clip, loop);
+        if (!voice.clip) return Start(&voice, clip, ring, loop);
     }
     // Every voice is taken by other sounds: the one playing longest gives way.
-    return Start(Oldest(nullptr), clip, loop);
+    return Start(Oldest(nullptr), clip, ring, loop);
 }
 
 bool MixerPlaying(uint64_t ticket) {
@@ -115,7 +183,7 @@ bool MixerPlaying(uint64_t ticket) {
 
 void MixerStopClip(const MixerClip* clip) {
     for (Voice& voice : mixer.voices) {
-        if (voice.clip == clip) voice = Voice();
+        if (voice.clip == clip) Free(&voice);
     }
 }
 
@@ -130,9 +198,63 @@ void KitMixAudio(int16_t* out, int frames) {
         const size_t count = std::min(step, total - done);
         std::fill(sum, sum + count, 0);
         for (Voice& voice : mixer.voices) {
-            if (voice.clip) MixVoice(&voice, sum, count);
+            if (voice.clip) MixVoice(&voice, sum, count / channels);
         }
         for (size_t i = 0; i < count; ++i)
             out[done + i] = static_cast<int16_t>(std::clamp<int32_t>(sum[i], -32768, 32767));
     }
+}
+
+uint64_t MixerStarvedFrames() { return mixer.starved; }
+
+bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
+    Voice* neediest = nullptr;
+    double neediestHolds = 0;
+    for (Voice& voice : mixer.voices) {
+        if (!voice.clip || Wanted(voice) == 0) continue;
+        const SoundRing& ring = *voice.ring;
+        const double holds = static_cast<double>(ring.whole ? ring.end : ring.end - ring.start) /
+                             voice.clip->layout.format.rate;
+        if (!neediest || holds < neediestHolds) {
+            neediest = &voice;
+            neediestHolds = holds;
+        }
+    }
+    if (!neediest) return false;
+    SoundRing& ring = *neediest->ring;
+    const uint64_t fileFrame = ring.whole ? ring.end : ring.end % ring.soundFrames;
+    feed->clip = neediest->clip;
+    feed->ring = &ring;
+    feed->generation = ring.generation;
+    feed->at = ring.end;
+    feed->fileFrame = fileFrame;
+    feed->frames = std::min({Wanted(*neediest), ring.soundFrames - fileFrame,
+                             uint64_t{maxBytes / ring.frameBytes}});
+    return feed->frames > 0;
+}
+
+bool MixerCommitFeed(const MixerFeed& feed, const unsigned char* bytes, uint64_t frames,
+                     bool gone) {
+    SoundRing& ring = *feed.ring;
+    if (ring.generation != feed.generation || ring.end != feed.at) return false;
+    ring.Append(bytes, std::min(frames, feed.frames));
+    if (gone) ring.failed = true;
+    return true;
+}
+
+int MixerFeedDueMs() {
+    int64_t due = -1;
+    for (const Voice& voice : mixer.voices) {
+        if (!voice.clip || voice.ring->failed) continue;
+        if (Wanted(voice) > 0) return 0;
+        const SoundRing& ring = *voice.ring;
+        if (ring.whole) continue;
+        const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;
+        if (!voice.loop && ring.end >= passEnd) continue;  // read to its end
+        const uint64_t room = ring.start + ring.capacity - ring.end;
+        const uint64_t frames = ring.capacity / 4 > room ? ring.capacity / 4 - room : 0;
+        const auto ms = static_cast<int64_t>(frames * 1000 / voice.clip->layout.format.rate);
+        if (due < 0 || ms < due) due = ms;
+    }
+    return static_cast<int>(std::min<int64_t>(due, 1 << 30));
 }

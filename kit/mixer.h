@@ -1,34 +1,50 @@
-// The kit's software mixer: a fixed set of voices, each playing one clip,
-// summed with saturation into the device's buffer. Everything here runs
-// under the backend's audio lock; nothing allocates.
+// The kit's software mixer: a fixed set of voices, each playing one clip
+// through a read-ahead ring of its own, converted to the device's rate and
+// channels as it mixes and summed with saturation into the device's
+// buffer. Everything here runs under the backend's audio lock; nothing
+// allocates and nothing waits on a file: the feeder (kit/sound_feeder.h)
+// fills the rings between the mixer's calls.
 #ifndef VELMORA_KIT_MIXER_H
 #define VELMORA_KIT_MIXER_H
 
+#include "kit/backend.h"
+#include "kit/byte_source.h"
+#include "kit/sound_ring.h"
+#include "kit/wave_decode.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-// One loaded sound: interleaved samples in the device's format, or mono ones
-// that every channel of the device plays alike, which takes half the memory
-// of a mono file made stereo. It must outlive every play of it
-// (MixerStopClip before freeing it).
+constexpr int kMixerVoices = 32;
+// A ring per play buffer: about 1.5 s of the game's music.
+constexpr size_t kMixerRingBytes = 64 * 1024;
+
+// One loaded sound: where its frames are and a ring for each of its play
+// buffers. It must outlive every play of it (MixerStopClip before freeing
+// it, with the feeder kept out: SoundFeederForget).
 struct MixerClip {
-    std::vector<int16_t> samples;
-    bool mono = false;
+    MixerClip(std::string name, const WaveLayout& layout, std::unique_ptr<ByteSource> source,
+              int plays, size_t ringBytes = kMixerRingBytes);
+    std::string name;  // for the log
+    WaveLayout layout;
+    std::unique_ptr<ByteSource> source;  // read by the feeder alone
+    std::vector<SoundRing> rings;
+
+    size_t RingBytes() const { return rings.empty() ? 0 : rings[0].Bytes(); }
 };
 
-constexpr int kMixerVoices = 32;
+// Stops everything, clears the starving count and sets the device's
+// format; channels 0 silences the mixer until it is set again.
+void MixerReset(const AudioFormat& device);
 
-// Stops everything and sets the device's channel count; 0 silences the mixer
-// until it is set again.
-void MixerReset(int channels);
-
-// Starts the clip in one of at most maxPlays voices of its own. With
-// fromStart false a play already running goes on where it is, taking the new
-// loop setting. When all its voices are busy the oldest play starts over.
-// Returns a ticket for MixerPlaying, 0 when nothing plays (empty clip,
-// mixer silenced).
-uint64_t MixerPlay(const MixerClip* clip, int maxPlays, bool loop, bool fromStart);
+// Starts the clip in one of its play buffers. With fromStart false a play
+// already running goes on where it is, taking the new loop setting. When
+// all its buffers are busy the oldest play starts over. Returns a ticket
+// for MixerPlaying, 0 when nothing plays (mixer silenced).
+uint64_t MixerPlay(MixerClip* clip, bool loop, bool fromStart);
 bool MixerPlaying(uint64_t ticket);
 void MixerStopClip(const MixerClip* clip);
 
@@ -36,5 +52,27 @@ void MixerStopClip(const MixerClip* clip);
 // MixerReset has set a channel count it writes nothing, so the backend clears
 // the buffer first.
 void KitMixAudio(int16_t* out, int frames);
+
+// Output frames a playing sound went silent for because its ring ran dry.
+uint64_t MixerStarvedFrames();
+
+// The feeder's side. A request names frames of a clip's file for one ring;
+// its answer is committed only if that play is still where it was asked.
+struct MixerFeed {
+    MixerClip* clip = nullptr;
+    SoundRing* ring = nullptr;
+    uint64_t generation = 0;
+    uint64_t at = 0;         // the ring's end when asked
+    uint64_t fileFrame = 0;  // where in the file to read
+    uint64_t frames = 0;
+};
+// The play whose ring holds least, when one wants at most maxBytes of frames.
+bool MixerNextFeed(size_t maxBytes, MixerFeed* feed);
+// frames of feed were read into bytes; gone: the file gave no more. false
+// when the play has moved on meanwhile and the frames are dropped.
+bool MixerCommitFeed(const MixerFeed& feed, const unsigned char* bytes, uint64_t frames, bool gone);
+// Milliseconds until a ring will want frames, 0 when one does now, -1 when
+// none ever will until something starts.
+int MixerFeedDueMs();
 
 #endif

@@ -1,4 +1,5 @@
-// Sounds as handles, played through the mixer on the backend's device.
+// Sounds as handles, streamed from their files through the mixer on the
+// backend's device.
 #include "platform/platform.h"
 
 #include "kit/backend.h"
@@ -8,15 +9,16 @@
 #include "kit/log.h"
 #include "kit/mixer.h"
 #include "kit/sound.h"
+#include "kit/sound_feeder.h"
+#include "kit/wave_decode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
+// Bounds the walk through a file's chunks at load.
 constexpr size_t kMaxSoundFileBytes = 64u << 20;
 constexpr int kMaxPlaysPerSound = 8;
 constexpr int kPlayAndWait = 0;
@@ -29,54 +31,31 @@ AudioFormat deviceFormat{};
 
 struct Sound : HandleObject {
     static constexpr HandleKind kKind = HandleKind::Sound;
-    MixerClip clip;
-    int plays = 1;  // how many plays of it may sound at once
+    std::unique_ptr<MixerClip> clip;
 
     ~Sound() override {
-        if (!deviceOpen) return;
-        BackendLockAudio();
-        MixerStopClip(&clip);
-        BackendUnlockAudio();
+        if (deviceOpen && clip) SoundFeederForget(clip.get());
     }
 };
 
 const char* Shown(const char* path) { return path ? path : "(no path)"; }
 
-// True for a RIFF WAVE file whose "fmt " chunk says one channel. Only a
-// choice of how to keep the samples: the decoder still judges the file.
-bool IsMonoWave(const std::vector<unsigned char>& file) {
-    const auto read32 = [&](size_t at) {
-        return file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
-               static_cast<size_t>(file[at + 3]) << 24;
-    };
-    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
-        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-        return false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const size_t length = read32(at + 4);
-        if (std::memcmp(file.data() + at, "fmt ", 4) == 0) {
-            // The channel count follows the 16-bit format tag.
-            return length >= 16 && at + 12 <= file.size() && file[at + 10] == 1 &&
-                   file[at + 11] == 0;
-        }
-        if (length > file.size() - at - 8) return false;
-        at += 8 + length + (length & 1);
-    }
-    return false;
+// The feeder's lines reach the log from here, the game's thread.
+void LogFeederNotes() {
+    for (const std::string& note : SoundFeederTakeNotes()) LogLine("%s", note.c_str());
 }
 
 // Play type 0: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang
 // the game).
-void WaitForEnd(uint64_t ticket, const Sound& sound) {
-    const size_t channels = sound.clip.mono ? 1 : static_cast<size_t>(deviceFormat.channels);
-    const size_t frames = sound.clip.samples.size() / channels;
-    const uint64_t limit =
-        BackendTicksMs() + frames * 1000 / static_cast<size_t>(deviceFormat.rate) + 1000;
+void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
+    const WaveLayout& layout = clip.layout;
+    const uint64_t limit = BackendTicksMs() + layout.frames * 1000 / layout.format.rate + 1000;
     for (;;) {
         BackendLockAudio();
         const bool playing = MixerPlaying(ticket);
         BackendUnlockAudio();
+        LogFeederNotes();
         if (!playing || BackendTicksMs() > limit) return;
         if (BackendPollEvents().quit) {
             Kit().closed = true;
@@ -97,21 +76,32 @@ void SoundStart() {
     // The device is already pulling; until the mixer knows the format it
     // stays silent.
     BackendLockAudio();
-    MixerReset(deviceFormat.channels);
+    MixerReset(deviceFormat);
     BackendUnlockAudio();
+    if (!SoundFeederStart()) {
+        LogLine("no thread to read sounds ahead; the game runs without sound");
+        BackendCloseAudio();
+        deviceOpen = false;
+    }
 }
 
 void SoundStop() {
     if (!deviceOpen) return;
+    SoundFeederStop();
     BackendLockAudio();
-    MixerReset(0);
+    const uint64_t starved = MixerStarvedFrames();
+    MixerReset(AudioFormat{});
     BackendUnlockAudio();
+    LogFeederNotes();
+    if (starved > 0)
+        LogLine("sound went silent for %llu ms waiting for its files",
+                static_cast<unsigned long long>(starved * 1000 /
+                                                static_cast<uint64_t>(deviceFormat.rate)));
     BackendCloseAudio();
     deviceOpen = false;
 }
 
-// Sharing another sound's samples is not offered: sounds are small enough
-// that each keeps its own.
+// Sharing another sound's buffers is not offered: each keeps its own rings.
 int LoadSoundFile(const char* path, int playBuffers, int) {
     if (!Kit().started) {
         LogLine("%s: not loaded: the kit is not started", Shown(path));
@@ -121,33 +111,29 @@ int LoadSoundFile(const char* path, int playBuffers, int) {
         LogLine("%s: not loaded: no audio device", Shown(path));
         return -1;
     }
-    auto sound = std::make_unique<Sound>();
-    {
-        std::vector<unsigned char> file;
-        std::string reason;
-        if (!ReadWholeFile(path, kMaxSoundFileBytes, &file, &reason)) {
-            LogLine("%s: not loaded: %s", Shown(path), reason.c_str());
-            return -1;
-        }
-        // A mono file stays mono and the mixer plays it on every channel.
-        AudioFormat format = deviceFormat;
-        sound->clip.mono = deviceFormat.channels > 1 && IsMonoWave(file);
-        if (sound->clip.mono) format.channels = 1;
-        if (!BackendDecodeWave(file.data(), file.size(), format, &sound->clip.samples)) {
-            LogLine("%s: not loaded: not a usable RIFF WAVE PCM file", Shown(path));
-            return -1;
-        }
-    }
-    const size_t frameSamples = sound->clip.mono ? 1 : static_cast<size_t>(deviceFormat.channels);
-    if (sound->clip.samples.size() < frameSamples) {
-        LogLine("%s: not loaded: it holds no samples", Shown(path));
+    LogFeederNotes();
+    std::string reason;
+    std::unique_ptr<ByteSource> file = OpenFileSource(path, kMaxSoundFileBytes, &reason);
+    if (!file) {
+        LogLine("%s: not loaded: %s", Shown(path), reason.c_str());
         return -1;
     }
-    sound->plays = std::clamp(playBuffers, 1, kMaxPlaysPerSound);
-    const size_t bytes = sound->clip.samples.size() * sizeof(int16_t);
-    const int handle = HandleAdd(HandleKind::Sound, std::move(sound));
-    LogLine("%s: loaded, %zu bytes as played", Shown(path), bytes);
-    return handle;
+    // The whole structure is checked now; the samples are read as they play.
+    WaveLayout layout;
+    if (!ReadWaveLayout(*file, &layout, &reason)) {
+        LogLine("%s: not loaded: not a usable RIFF WAVE PCM file (%s)", Shown(path),
+                reason.c_str());
+        return -1;
+    }
+    auto sound = std::make_unique<Sound>();
+    const int plays = std::clamp(playBuffers, 1, kMaxPlaysPerSound);
+    sound->clip = std::make_unique<MixerClip>(Shown(path), layout, std::move(file), plays);
+    const WaveFormat& format = layout.format;
+    LogLine("%s: loaded: %u Hz, %u bits, %u channel%s, %.1f s; %d play buffer%s of %zu bytes",
+            Shown(path), format.rate, format.bits, format.channels, format.channels > 1 ? "s" : "",
+            static_cast<double>(layout.frames) / format.rate, plays, plays > 1 ? "s" : "",
+            sound->clip->RingBytes());
+    return HandleAdd(HandleKind::Sound, std::move(sound));
 }
 
 int PlaySoundHandle(int handle, int playType, int fromStart) {
@@ -158,11 +144,13 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
         LogLine("play type %d is not known", playType);
         return -1;
     }
+    LogFeederNotes();
     BackendLockAudio();
     const uint64_t ticket =
-        MixerPlay(&sound->clip, sound->plays, playType == kPlayRepeating, fromStart != 0);
+        MixerPlay(sound->clip.get(), playType == kPlayRepeating, fromStart != 0);
     BackendUnlockAudio();
     if (ticket == 0) return -1;
-    if (playType == kPlayAndWait) WaitForEnd(ticket, *sound);
+    SoundFeederWake();
+    if (playType == kPlayAndWait) WaitForEnd(ticket, *sound->clip);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -12,49 +11,43 @@ constexpr unsigned kTagExtensible = 0xFFFE;
 constexpr unsigned char kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr uint32_t kMaxRate = 384000;
-// A very low sample rate in a large file would otherwise ask for gigabytes.
-constexpr uint64_t kMaxOutputBytes = uint64_t{512} << 20;
+// As much of a "fmt " body as anything here reads.
+constexpr size_t kFmtBytes = 40;
 
 unsigned Read16(const unsigned char* p) { return p[0] | p[1] << 8; }
 uint32_t Read32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-struct Chunk {
-    const unsigned char* body = nullptr;
-    size_t length = 0;     // as much of it as the file holds
-    bool complete = false; // the file holds all the header says
-};
+// Chunk headers come through a window of the file read in blocks, so that a
+// file of a million empty chunks costs a few hundred reads, not millions.
+class Window {
+public:
+    explicit Window(ByteSource& file) : file_(file) {}
 
-struct PcmFormat {
-    unsigned channels = 0;
-    uint32_t rate = 0;
-    unsigned bits = 0;
-    unsigned blockAlign = 0;
-};
-
-// The first chunk of the kind, in whichever order the chunks come.
-Chunk FindChunk(const unsigned char* data, size_t size, const char* id) {
-    size_t at = 12;
-    while (at + 8 <= size) {
-        const size_t declared = Read32(data + at + 4);
-        const size_t room = size - at - 8;
-        if (std::memcmp(data + at, id, 4) == 0)
-            return Chunk{data + at + 8, std::min(declared, room), declared <= room};
-        if (declared >= room) break;
-        at += 8 + declared + (declared & 1);  // bodies are padded to even
+    // size bytes at offset, nullptr when the file ends first.
+    const unsigned char* At(uint64_t offset, size_t size) {
+        if (offset < from_ || offset + size > from_ + held_) {
+            std::string ignored;
+            from_ = offset;
+            held_ = file_.ReadAt(offset, block_, sizeof block_, &ignored);
+        }
+        return offset + size <= from_ + held_ ? block_ + (offset - from_) : nullptr;
     }
-    return Chunk();
-}
 
-// nullptr when the "fmt " chunk describes usable PCM, or why not.
-const char* ReadFormat(const Chunk& chunk, PcmFormat* format) {
-    if (!chunk.body) return "it has no fmt chunk";
-    if (chunk.length < 16 || !chunk.complete) return "its fmt chunk is cut short";
-    const unsigned char* body = chunk.body;
+private:
+    ByteSource& file_;
+    unsigned char block_[4096];
+    uint64_t from_ = 0;
+    size_t held_ = 0;
+};
+
+// nullptr when the "fmt " body describes usable PCM, or why not.
+const char* ReadFormat(const unsigned char* body, uint32_t length, WaveFormat* format) {
+    if (length < 16) return "its fmt chunk is cut short";
     const unsigned tag = Read16(body);
     if (tag == kTagExtensible) {
-        if (chunk.length < 40) return "its fmt chunk is cut short";
+        if (length < kFmtBytes) return "its fmt chunk is cut short";
         if (Read16(body + 24) != kTagPcm ||
             std::memcmp(body + 26, kPcmGuidTail, sizeof kPcmGuidTail) != 0)
             return "its samples are not integer PCM";
@@ -73,94 +66,88 @@ const char* ReadFormat(const Chunk& chunk, PcmFormat* format) {
     return nullptr;
 }
 
-// Sample `channel` of frame `frame` as signed 16-bit.
-int32_t SampleAt(const unsigned char* frames, const PcmFormat& format, size_t frame,
-                 unsigned channel) {
-    const unsigned char* p = frames + frame * format.blockAlign + channel * format.bits / 8;
+int32_t SampleAt(const unsigned char* frame, const WaveFormat& format, unsigned channel) {
+    const unsigned char* p = frame + channel * format.bits / 8;
     if (format.bits == 8) return (static_cast<int32_t>(p[0]) - 128) * 256;
     return static_cast<int16_t>(Read16(p));
 }
 
-// Frame `frame` in the device's channel count.
-void FrameAt(const unsigned char* frames, const PcmFormat& format, size_t frame,
-             int channels, int32_t* out) {
+}  // namespace
+
+bool ReadWaveLayout(ByteSource& file, WaveLayout* layout, std::string* reason) {
+    *layout = WaveLayout();
+    const uint64_t size = file.Size();
+    Window window(file);
+    const unsigned char* head = window.At(0, 12);
+    if (!head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        *reason = "not a RIFF WAVE file";
+        return false;
+    }
+    bool haveFormat = false;
+    bool haveData = false;
+    uint64_t dataLength = 0;
+    for (uint64_t at = 12; at + 8 <= size && !(haveFormat && haveData);) {
+        const unsigned char* header = window.At(at, 8);
+        if (!header) break;  // the file shrank meanwhile
+        const uint32_t declared = Read32(header + 4);
+        const uint64_t room = size - at - 8;
+        const bool fits = declared <= room;
+        if (!haveFormat && std::memcmp(header, "fmt ", 4) == 0) {
+            const unsigned char* body = fits ? window.At(at + 8, std::min<size_t>(declared, kFmtBytes))
+                                             : nullptr;
+            if (!body) {
+                *reason = "its fmt chunk is cut short";
+                return false;
+            }
+            if (const char* why = ReadFormat(body, declared, &layout->format)) {
+                *reason = why;
+                return false;
+            }
+            haveFormat = true;
+        } else if (!haveData && std::memcmp(header, "data", 4) == 0) {
+            // A reader that trusts the length would play past the end, or
+            // ask for gigabytes to hold it.
+            if (!fits) {
+                *reason = "its data chunk claims more bytes than the file holds";
+                return false;
+            }
+            layout->dataOffset = at + 8;
+            dataLength = declared;
+            haveData = true;
+        }
+        // Anything after a chunk cut by the end of the file is not a chunk.
+        if (!fits) break;
+        at += 8 + uint64_t{declared} + (declared & 1);  // bodies are padded to even
+    }
+    if (!haveFormat) {
+        *reason = "it has no fmt chunk";
+        return false;
+    }
+    if (!haveData) {
+        *reason = "it has no data chunk";
+        return false;
+    }
+    layout->frames = dataLength / layout->format.blockAlign;
+    if (layout->frames == 0) {
+        *reason = "it holds no samples";
+        return false;
+    }
+    return true;
+}
+
+void WaveFrameToDevice(const unsigned char* frame, const WaveFormat& format, int deviceChannels,
+                       int32_t out[2]) {
     if (format.channels == 1) {
-        out[0] = SampleAt(frames, format, frame, 0);
-        if (channels == 2) out[1] = out[0];
+        out[0] = SampleAt(frame, format, 0);
+        out[1] = out[0];
         return;
     }
-    const int32_t left = SampleAt(frames, format, frame, 0);
-    const int32_t right = SampleAt(frames, format, frame, 1);
-    if (channels == 2) {
+    const int32_t left = SampleAt(frame, format, 0);
+    const int32_t right = SampleAt(frame, format, 1);
+    if (deviceChannels == 2) {
         out[0] = left;
         out[1] = right;
     } else {
         out[0] = (left + right) / 2;
     }
-}
-
-void Convert(const unsigned char* frames, size_t inFrames, const PcmFormat& format,
-             const AudioFormat& device, size_t outFrames, int16_t* out) {
-    const uint64_t from = format.rate;
-    const uint64_t to = static_cast<uint64_t>(device.rate);
-    for (size_t i = 0; i < outFrames; ++i) {
-        // Output frame i lies at i * from / to frames into the input.
-        const uint64_t position = i * from;
-        const size_t before = static_cast<size_t>(position / to);
-        const size_t after = std::min(before + 1, inFrames - 1);
-        const int64_t fraction = static_cast<int64_t>(position % to);
-        int32_t a[2], b[2];
-        FrameAt(frames, format, before, device.channels, a);
-        FrameAt(frames, format, after, device.channels, b);
-        for (int c = 0; c < device.channels; ++c) {
-            const int64_t value = a[c] + (b[c] - a[c]) * fraction / static_cast<int64_t>(to);
-            *out++ = static_cast<int16_t>(value);
-        }
-    }
-}
-
-}  // namespace
-
-bool DecodeWave(const unsigned char* data, size_t size, const AudioFormat& device,
-                std::vector<int16_t>* samples, std::string* reason) {
-    samples->clear();
-    if (device.rate <= 0 || (device.channels != 1 && device.channels != 2)) {
-        *reason = "the device format is not one this decoder makes";
-        return false;
-    }
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
-        std::memcmp(data + 8, "WAVE", 4) != 0) {
-        *reason = "not a RIFF WAVE file";
-        return false;
-    }
-    PcmFormat format;
-    if (const char* why = ReadFormat(FindChunk(data, size, "fmt "), &format)) {
-        *reason = why;
-        return false;
-    }
-    const Chunk sound = FindChunk(data, size, "data");
-    if (!sound.body) {
-        *reason = "it has no data chunk";
-        return false;
-    }
-    const size_t inFrames = sound.length / format.blockAlign;
-    if (inFrames == 0) {
-        *reason = "it holds no samples";
-        return false;
-    }
-    const uint64_t to = static_cast<uint64_t>(device.rate);
-    const uint64_t outFrames = (inFrames * to + format.rate - 1) / format.rate;
-    const uint64_t outBytes = outFrames * static_cast<uint64_t>(device.channels) * 2;
-    if (outBytes > kMaxOutputBytes) {
-        *reason = "converting it would take " + std::to_string(outBytes >> 20) + " MiB";
-        return false;
-    }
-    try {
-        samples->resize(static_cast<size_t>(outFrames) * static_cast<size_t>(device.channels));
-    } catch (const std::bad_alloc&) {
-        *reason = "out of memory";
-        return false;
-    }
-    Convert(sound.body, inFrames, format, device, static_cast<size_t>(outFrames), samples->data());
-    return true;
 }

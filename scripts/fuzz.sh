@@ -27,8 +27,8 @@ rm -rf "$work/seeds"
 # The largest input each target is given: room for the game's tile sheet,
 # a few hundred samples, a long text, and every argument of a call.
 declare -A max_len=([png_decode]=40000 [picture_file]=40000 [wave_decode]=4096
-                    [sdl_wave]=4096 [text_draw]=512 [image_draw]=64 [line_draw]=64)
-targets=(png_decode picture_file text_draw image_draw line_draw wave_decode sdl_wave)
+                    [text_draw]=512 [image_draw]=64 [line_draw]=64)
+targets=(png_decode picture_file text_draw image_draw line_draw wave_decode)
 failed=()
 summary=()
 shopt -s nullglob

@@ -95,6 +95,16 @@ Title menu: Up and Down choose, Enter confirms.
 Board: Left and Right move the marker, Space drops a disc.
 Esc ends the game at any time. Only one copy runs at a time.
 TEXT
+  # Stripping keeps the resources; the probe makes sure of it.
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  copyright=$(grep -m1 '^Copyright ' "$root/LICENSE")
+  if ! wine "$build/velmora-win-resource-probe.exe" "Z:$stage/velmora.exe" "$version" "$copyright" \
+      >"$build/zip/probe.txt"; then
+    tr -d '\r' <"$build/zip/probe.txt" | grep -v '^ok: '
+    echo "windows.sh: the stripped velmora.exe lost its resources" >&2
+    exit 1
+  fi
+  rm "$build/zip/probe.txt"
   (cd "$build/zip" && cmake -E tar cf "$build/velmora-windows.zip" --format=zip Velmora)
   echo "build-win/velmora-windows.zip"
 fi

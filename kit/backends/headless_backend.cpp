@@ -66,11 +66,6 @@ bool BackendOpenAudio(AudioFormat*) {
     return false;
 }
 
-bool BackendDecodeWave(const unsigned char*, size_t, const AudioFormat&,
-                       std::vector<int16_t>*) {
-    return false;
-}
-
 void BackendLockAudio() {}
 void BackendUnlockAudio() {}
 void BackendCloseAudio() {}

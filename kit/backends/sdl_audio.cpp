@@ -8,9 +8,9 @@
 
 namespace {
 
-// The rate of the game's own sound files: they load without resampling,
-// and a minute of music stays near 5 MB. SDL resamples for the hardware in
-// small steps as it plays. 512 frames is about 23 ms of latency.
+// The rate of the game's own sound files, so the mixer plays them without
+// resampling; SDL resamples for the hardware in small steps as it plays.
+// 512 frames is about 23 ms of latency.
 constexpr int kRate = 22050;
 constexpr int kChannels = 2;
 constexpr Uint16 kBufferFrames = 512;

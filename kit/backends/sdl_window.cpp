@@ -1,6 +1,7 @@
 // The window: opening it the way the game wants it, its caption, closing.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/sdl_window_look.h"
 #include "kit/log.h"
 
 #include <cstdlib>
@@ -59,15 +60,19 @@ bool BackendOpenWindow(int width, int height) {
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     state = SdlWindowState();
-    // A fixed size: window managers then offer no maximise button.
+    // A fixed size, opened hidden so that the window manager finds the icon
+    // and the decoration hints in place when it first sees the window.
     state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                     SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
-                                    SDL_WINDOW_SHOWN);
+                                    SDL_WINDOW_HIDDEN);
     if (!state.window) {
         LogLine("the window cannot be created (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SdlSetWindowIcon(state.window);
+    SdlSetDecorationHints(state.window);
+    SDL_ShowWindow(state.window);
     state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (state.cursor) SDL_SetCursor(state.cursor);
     SDL_ShowCursor(SDL_ENABLE);

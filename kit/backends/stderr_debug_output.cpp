@@ -59,10 +59,10 @@ void WriteQuietly(const std::string& text) {
 
 }  // namespace
 
-void BackendDebugOutput(const char* cp932Line) {
-    if (gone || !cp932Line) return;
+void BackendDebugOutput(const char* markedLine) {
+    if (gone || !markedLine) return;
     std::string out;
-    for (const char* at = cp932Line; *at;) {
+    for (const char* at = markedLine; *at;) {
         const char* open = std::strchr(at, kLogPathOpen);
         const char* textEnd = open ? open : at + std::strlen(at);
         out += ForTerminal(std::string(at, textEnd));

@@ -15,7 +15,8 @@
 
 namespace {
 
-// The rate of the game's own sound files, so they load without resampling.
+// The rate of the game's own sound files, so the mixer plays them without
+// resampling.
 // Four buffers of 512 frames: about 93 ms queued, 23 ms refilled at a time.
 constexpr int kRate = 22050;
 constexpr int kChannels = 2;

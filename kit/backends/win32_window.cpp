@@ -18,16 +18,29 @@ constexpr int kDefaultRefreshHz = 60;
 bool classRegistered = false;
 bool displayHeld = false;
 
+// The program's own icon (its resource 1, desktop/windows/velmora.rc.in)
+// in the size the system asks for; the system's default in a program
+// without one, as the tests are.
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                             GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                             LR_DEFAULTCOLOR | LR_SHARED);
+    return icon ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 bool RegisterWindowClass() {
     if (classRegistered) return true;
-    WNDCLASSW windowClass{};
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Win32WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // Alt-tab shows the big one; the caption and the task bar the small one.
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kWin32WindowClass;
-    classRegistered = RegisterClassW(&windowClass) != 0;
+    classRegistered = RegisterClassExW(&windowClass) != 0;
     return classRegistered;
 }
 

@@ -1,39 +1,77 @@
 #include "kit/mixer.h"
+#include "kit/sound_feeder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
+constexpr int kRate = 22050;
+
 // Frame k of a test clip: distinct from its neighbours and never zero.
 int RampValue(int k) { return (k * 7) % 1000 + 1; }
 
+std::vector<unsigned char> Pcm16(const std::vector<int16_t>& samples) {
+    std::vector<unsigned char> bytes;
+    for (int16_t s : samples) {
+        bytes.push_back(static_cast<unsigned char>(s & 0xFF));
+        bytes.push_back(static_cast<unsigned char>((s >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+// A clip must not be freed while it plays.
+struct StopAndDelete {
+    void operator()(MixerClip* clip) const {
+        MixerStopClip(clip);
+        delete clip;
+    }
+};
+using TestClip = std::unique_ptr<MixerClip, StopAndDelete>;
+
+// A clip of 16-bit samples at `rate`, read from memory; ringFrames 0 is the
+// kit's own ring size.
+TestClip Clip(const std::vector<int16_t>& samples, unsigned channels,
+                                int plays = 1, size_t ringFrames = 0, uint32_t rate = kRate) {
+    WaveLayout layout;
+    layout.format = WaveFormat{channels, rate, 16, channels * 2};
+    layout.frames = samples.size() / channels;
+    const size_t ringBytes = ringFrames ? ringFrames * channels * 2 : kMixerRingBytes;
+    return TestClip(new MixerClip("test.wav", layout,
+                                  std::make_unique<MemorySource>(Pcm16(samples)), plays,
+                                  ringBytes));
+}
+
 // Channel 0 holds RampValue, channel 1 (if any) its negation, so a swapped
 // or shifted channel shows.
-MixerClip Ramp(int frames, int channels) {
-    MixerClip clip;
+std::vector<int16_t> Ramp(int frames, int channels) {
+    std::vector<int16_t> samples;
     for (int k = 0; k < frames; ++k) {
         for (int c = 0; c < channels; ++c)
-            clip.samples.push_back(static_cast<int16_t>(c == 0 ? RampValue(k) : -RampValue(k)));
+            samples.push_back(static_cast<int16_t>(c == 0 ? RampValue(k) : -RampValue(k)));
     }
-    return clip;
+    return samples;
 }
 
-MixerClip Constant(int frames, int16_t left, int16_t right) {
-    MixerClip clip;
+std::vector<int16_t> Constant(int frames, int16_t left, int16_t right) {
+    std::vector<int16_t> samples;
     for (int k = 0; k < frames; ++k) {
-        clip.samples.push_back(left);
-        clip.samples.push_back(right);
+        samples.push_back(left);
+        samples.push_back(right);
     }
-    return clip;
+    return samples;
 }
 
-// Mixes frames frames in callbacks of at most chunk frames, as a device would.
-std::vector<int16_t> Mix(int frames, int channels, int chunk) {
+// Mixes frames frames in callbacks of at most chunk frames, as a device
+// would, with the feeder's round between callbacks (feed false: none).
+std::vector<int16_t> Mix(int frames, int channels, int chunk, bool feed = true) {
     std::vector<int16_t> out(static_cast<size_t>(frames * channels), 12345);
-    for (int done = 0; done < frames; done += chunk)
+    for (int done = 0; done < frames; done += chunk) {
+        if (feed) SoundFeedRound();
         KitMixAudio(out.data() + done * channels, std::min(chunk, frames - done));
+    }
     return out;
 }
 
@@ -46,7 +84,10 @@ std::vector<int> Channel(const std::vector<int16_t>& mixed, int channels, int ch
 
 class MixerTest : public ::testing::Test {
 protected:
-    void TearDown() override { MixerReset(0); }
+    void TearDown() override {
+        MixerReset(AudioFormat{});
+        SoundFeederTakeNotes();
+    }
 };
 
 struct EndCase {
@@ -55,21 +96,28 @@ struct EndCase {
     bool loop;
     int chunk;
     int mixFrames;
+    size_t ringFrames;  // 0: the kit's own; fewer than the clip's: streamed
 };
 
 TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
     const EndCase cases[] = {
-        {2, 3, false, 8, 6},         {2, 3, false, 1, 6},       {1, 3, false, 4, 6},
-        {2, 3, true, 8, 7},          {2, 3, true, 2, 9},        {1, 5, true, 3, 17},
-        {2, 700, true, 3000, 3000},  {2, 700, false, 3000, 1000},
-        {1, 1500, false, 5000, 2000}, {2, 1, true, 7, 7},
+        {2, 3, false, 8, 6, 0},          {2, 3, false, 1, 6, 0},       {1, 3, false, 4, 6, 0},
+        {2, 3, true, 8, 7, 0},           {2, 3, true, 2, 9, 0},        {1, 5, true, 3, 17, 0},
+        {2, 700, true, 3000, 3000, 0},   {2, 700, false, 3000, 1000, 0},
+        {1, 1500, false, 5000, 2000, 0}, {2, 1, true, 7, 7, 0},
+        // Streamed: the ring holds a callback's frames and a quarter more.
+        {2, 5, true, 1, 40, 2},          {2, 700, true, 64, 3000, 100},
+        {1, 1500, false, 100, 2000, 150}, {1, 1500, true, 333, 4000, 700},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.channels << " channels, " << c.clipFrames
-                                          << " frames, loop " << c.loop << ", chunk " << c.chunk);
-        MixerReset(c.channels);
-        const MixerClip clip = Ramp(c.clipFrames, c.channels);
-        const uint64_t ticket = MixerPlay(&clip, 1, c.loop, true);
+                                          << " frames, loop " << c.loop << ", chunk " << c.chunk
+                                          << ", ring " << c.ringFrames);
+        MixerReset(AudioFormat{kRate, c.channels});
+        auto clip = Clip(Ramp(c.clipFrames, c.channels), static_cast<unsigned>(c.channels), 1,
+                         c.ringFrames);
+        EXPECT_EQ(clip->rings[0].whole, c.ringFrames == 0);
+        const uint64_t ticket = MixerPlay(clip.get(), c.loop, true);
         ASSERT_NE(ticket, 0u);
         const std::vector<int16_t> mixed = Mix(c.mixFrames, c.channels, c.chunk);
         std::vector<int> expected;
@@ -83,63 +131,53 @@ TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
             EXPECT_EQ(Channel(mixed, 2, 1), expected);
         }
         EXPECT_EQ(MixerPlaying(ticket), c.loop);
+        EXPECT_EQ(MixerStarvedFrames(), 0u);
     }
 }
 
-struct MonoCase {
-    int deviceChannels;
-    int clipFrames;
-    bool loop;
-    int chunk;
-    int mixFrames;
-};
-
 TEST_F(MixerTest, MonoClipsSoundAlikeOnEveryChannel) {
     // The long ones cross the mixer's own working chunks and a wrap.
-    const MonoCase cases[] = {
-        {2, 3, false, 8, 6},      {2, 3, true, 2, 9},          {2, 5, true, 3, 17},
-        {2, 1, true, 7, 7},       {2, 700, false, 3000, 1000}, {2, 1500, true, 1000, 3100},
-        {1, 5, true, 3, 17},      {1, 700, false, 333, 1000},
+    const EndCase cases[] = {
+        {2, 3, false, 8, 6, 0},      {2, 3, true, 2, 9, 0},          {2, 5, true, 3, 17, 0},
+        {2, 1, true, 7, 7, 0},       {2, 700, false, 3000, 1000, 0}, {2, 1500, true, 1000, 3100, 0},
+        {1, 5, true, 3, 17, 0},      {1, 700, false, 333, 1000, 0},  {2, 1500, true, 600, 3100, 800},
     };
-    for (const MonoCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.deviceChannels << " channels, " << c.clipFrames
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.channels << " channels, " << c.clipFrames
                                           << " frames, loop " << c.loop << ", chunk " << c.chunk);
-        MixerReset(c.deviceChannels);
-        MixerClip clip = Ramp(c.clipFrames, 1);
-        clip.mono = true;
-        const uint64_t ticket = MixerPlay(&clip, 1, c.loop, true);
+        MixerReset(AudioFormat{kRate, c.channels});
+        auto clip = Clip(Ramp(c.clipFrames, 1), 1, 1, c.ringFrames);
+        const uint64_t ticket = MixerPlay(clip.get(), c.loop, true);
         ASSERT_NE(ticket, 0u);
-        const std::vector<int16_t> mixed = Mix(c.mixFrames, c.deviceChannels, c.chunk);
+        const std::vector<int16_t> mixed = Mix(c.mixFrames, c.channels, c.chunk);
         std::vector<int> expected;
         for (int i = 0; i < c.mixFrames; ++i) {
             if (c.loop) expected.push_back(RampValue(i % c.clipFrames));
             else expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
         }
-        for (int channel = 0; channel < c.deviceChannels; ++channel)
-            EXPECT_EQ(Channel(mixed, c.deviceChannels, channel), expected) << channel;
+        for (int channel = 0; channel < c.channels; ++channel)
+            EXPECT_EQ(Channel(mixed, c.channels, channel), expected) << channel;
         EXPECT_EQ(MixerPlaying(ticket), c.loop);
     }
 }
 
 TEST_F(MixerTest, MonoAndStereoClipsAddUpPerChannelAndSaturate) {
-    MixerReset(2);
-    MixerClip mono;
-    mono.samples = {20000, 20000, -20000, 100};
-    mono.mono = true;
-    const MixerClip stereo = Constant(3, 15000, -15000);
-    MixerPlay(&mono, 1, false, true);
-    MixerPlay(&stereo, 1, false, true);
+    MixerReset(AudioFormat{kRate, 2});
+    auto mono = Clip({20000, 20000, -20000, 100}, 1);
+    auto stereo = Clip(Constant(3, 15000, -15000), 2);
+    MixerPlay(mono.get(), false, true);
+    MixerPlay(stereo.get(), false, true);
     const std::vector<int16_t> mixed = Mix(5, 2, 5);
     EXPECT_EQ(Channel(mixed, 2, 0), (std::vector<int>{32767, 32767, -5000, 100, 0}));
     EXPECT_EQ(Channel(mixed, 2, 1), (std::vector<int>{5000, 5000, -32768, 100, 0}));
 }
 
 TEST_F(MixerTest, OverlappingPlaysSaturateInBothDirections) {
-    MixerReset(2);
-    const MixerClip clip = Constant(4, 15000, -15000);
+    MixerReset(AudioFormat{kRate, 2});
+    auto clip = Clip(Constant(4, 15000, -15000), 2, 3);
     std::vector<int16_t> mixed;
     for (int i = 0; i < 3; ++i) {
-        MixerPlay(&clip, 3, false, true);
+        MixerPlay(clip.get(), false, true);
         const std::vector<int16_t> frame = Mix(1, 2, 1);
         mixed.insert(mixed.end(), frame.begin(), frame.end());
     }
@@ -167,12 +205,12 @@ TEST_F(MixerTest, PlayBeyondItsBuffersRestartsTheOldest) {
     };
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.maxPlays << " buffers");
-        MixerReset(1);
-        const MixerClip clip = Ramp(10, 1);
+        MixerReset(AudioFormat{kRate, 1});
+        auto clip = Clip(Ramp(10, 1), 1, c.maxPlays);
         std::vector<uint64_t> tickets;
         std::vector<int16_t> mixed;
         for (int i = 0; i < 4; ++i) {
-            tickets.push_back(MixerPlay(&clip, c.maxPlays, false, true));
+            tickets.push_back(MixerPlay(clip.get(), false, true));
             const std::vector<int16_t> frame = Mix(1, 1, 1);
             mixed.insert(mixed.end(), frame.begin(), frame.end());
         }
@@ -211,46 +249,139 @@ TEST_F(MixerTest, FromStartRestartsOrGoesOn) {
     };
     for (const FromStartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MixerReset(1);
-        const MixerClip clip = Ramp(4, 1);
-        const uint64_t first = MixerPlay(&clip, c.maxPlays, false, true);
-        Mix(c.mixedBefore, 1, 64);
-        const uint64_t second = MixerPlay(&clip, c.maxPlays, c.loop, c.fromStart);
-        EXPECT_EQ(Channel(Mix(4, 1, 64), 1, 0), c.expected);
-        EXPECT_EQ(second == first, c.sameTicket);
+        for (size_t ring : {size_t{0}, size_t{3}}) {
+            SCOPED_TRACE(::testing::Message() << "ring " << ring);
+            MixerReset(AudioFormat{kRate, 1});
+            auto clip = Clip(Ramp(4, 1), 1, c.maxPlays, ring);
+            const uint64_t first = MixerPlay(clip.get(), false, true);
+            Mix(c.mixedBefore, 1, 1);
+            const uint64_t second = MixerPlay(clip.get(), c.loop, c.fromStart);
+            EXPECT_EQ(Channel(Mix(4, 1, 1), 1, 0), c.expected);
+            EXPECT_EQ(second == first, c.sameTicket);
+        }
     }
 }
 
 TEST_F(MixerTest, StoppingOneClipLeavesTheOthers) {
-    MixerReset(1);
-    const MixerClip a = Ramp(8, 1);
-    const MixerClip b = Constant(4, 5, 5);  // read as mono: 8 frames of 5
-    const uint64_t ta = MixerPlay(&a, 2, true, true);
-    MixerPlay(&a, 2, true, true);
-    const uint64_t tb = MixerPlay(&b, 1, true, true);
-    MixerStopClip(&a);
+    MixerReset(AudioFormat{kRate, 1});
+    auto a = Clip(Ramp(8, 1), 1, 2);
+    auto b = Clip(std::vector<int16_t>(8, 5), 1);
+    const uint64_t ta = MixerPlay(a.get(), true, true);
+    MixerPlay(a.get(), true, true);
+    const uint64_t tb = MixerPlay(b.get(), true, true);
+    MixerStopClip(a.get());
     EXPECT_FALSE(MixerPlaying(ta));
     EXPECT_EQ(Channel(Mix(3, 1, 3), 1, 0), (std::vector<int>{5, 5, 5}));
     // A reset ends every play and its tickets are never handed out again.
-    MixerReset(1);
+    MixerReset(AudioFormat{kRate, 1});
     EXPECT_FALSE(MixerPlaying(tb));
-    const uint64_t again = MixerPlay(&b, 1, true, true);
+    const uint64_t again = MixerPlay(b.get(), true, true);
     EXPECT_NE(again, tb);
     EXPECT_NE(again, ta);
+    // Nothing plays while the mixer has no device.
+    MixerReset(AudioFormat{});
+    EXPECT_EQ(MixerPlay(a.get(), false, true), 0u);
 }
 
-TEST_F(MixerTest, ClipsWithoutAWholeFrameNeverPlay) {
-    MixerReset(2);
-    MixerClip empty;
-    MixerClip lone;
-    lone.samples = {1000};  // half a stereo frame
-    EXPECT_EQ(MixerPlay(&empty, 1, true, true), 0u);
-    EXPECT_EQ(MixerPlay(&lone, 1, true, true), 0u);
-    EXPECT_EQ(Channel(Mix(2, 2, 2), 2, 0), (std::vector<int>{0, 0}));
-    // Nothing plays while the mixer has no device.
-    MixerReset(0);
-    const MixerClip clip = Ramp(4, 2);
-    EXPECT_EQ(MixerPlay(&clip, 1, false, true), 0u);
+// Every rate through a ring much smaller than the sound gives exactly what
+// the whole sound in memory gives, across passes of a repeating play.
+TEST_F(MixerTest, AStreamedPlaySoundsExactlyLikeAWholeOne) {
+    for (uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u, 384000u}) {
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz to " << channels << " channels");
+            std::vector<int16_t> samples;
+            for (int k = 0; k < 3001; ++k) samples.push_back(static_cast<int16_t>(k * 37 % 20011 - 10000));
+            auto whole = Clip(samples, 1, 1, 0, rate);
+            // Enough for a 64-frame callback even at the highest rate.
+            auto streamed = Clip(samples, 1, 1, 2000, rate);
+            ASSERT_FALSE(streamed->rings[0].whole);
+            std::vector<int16_t> heard[2];
+            MixerClip* clips[2] = {whole.get(), streamed.get()};
+            for (int i = 0; i < 2; ++i) {
+                MixerReset(AudioFormat{kRate, channels});
+                MixerPlay(clips[i], true, true);
+                heard[i] = Mix(20000, channels, 64);
+            }
+            EXPECT_EQ(heard[0], heard[1]);
+            EXPECT_EQ(MixerStarvedFrames(), 0u);
+        }
+    }
+}
+
+// The only wait the mixer knows: a ring the feeder has not reached yet
+// plays silence and goes on from where it was.
+TEST_F(MixerTest, ARingRunDryPausesThePlayWithoutLosingFrames) {
+    MixerReset(AudioFormat{kRate, 1});
+    auto clip = Clip(Ramp(100, 1), 1, 1, 10);
+    MixerPlay(clip.get(), false, true);
+    // Not yet fed: silent, and not counted as starving.
+    EXPECT_EQ(Channel(Mix(3, 1, 3, false), 1, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(MixerStarvedFrames(), 0u);
+    std::vector<int> heard = Channel(Mix(8, 1, 8), 1, 0);
+    const std::vector<int> dry = Channel(Mix(8, 1, 8, false), 1, 0);
+    const std::vector<int> more = Channel(Mix(4, 1, 4), 1, 0);
+    heard.insert(heard.end(), dry.begin(), dry.end());
+    heard.insert(heard.end(), more.begin(), more.end());
+    // The ring held frames 0..9: they play, then silence until more come.
+    const std::vector<int> expected = {
+        RampValue(0), RampValue(1),  RampValue(2),  RampValue(3),  RampValue(4),
+        RampValue(5), RampValue(6),  RampValue(7),  RampValue(8),  RampValue(9),
+        0,            0,             0,             0,             0,
+        0,            RampValue(10), RampValue(11), RampValue(12), RampValue(13)};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(MixerStarvedFrames(), 6u);
+}
+
+TEST_F(MixerTest, AFileThatShrinksEndsItsPlayWhereItsBytesEnd) {
+    for (size_t ring : {size_t{0}, size_t{16}}) {
+        SCOPED_TRACE(::testing::Message() << "ring " << ring);
+        MixerReset(AudioFormat{kRate, 1});
+        auto clip = Clip(Ramp(100, 1), 1, 1, ring);
+        static_cast<MemorySource*>(clip->source.get())->Shrink(2 * 40 + 1);
+        const uint64_t ticket = MixerPlay(clip.get(), true, true);
+        const std::vector<int> heard = Channel(Mix(60, 1, 4), 1, 0);
+        for (int k = 0; k < 60; ++k)
+            EXPECT_EQ(heard[static_cast<size_t>(k)], k < 40 ? RampValue(k) : 0) << k;
+        EXPECT_FALSE(MixerPlaying(ticket));
+        const std::vector<std::string> notes = SoundFeederTakeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].rfind("test.wav: stopped 0.0 s into the sound: the bytes end at 81", 0), 0u)
+            << notes[0];
+    }
+}
+
+TEST_F(MixerTest, AFeedForAPlayThatRestartedMeanwhileIsDropped) {
+    MixerReset(AudioFormat{kRate, 1});
+    auto clip = Clip(Ramp(100, 1), 1, 1, 10);
+    MixerPlay(clip.get(), false, true);
+    Mix(5, 1, 5);
+    MixerFeed late;
+    ASSERT_TRUE(MixerNextFeed(1024, &late));
+    EXPECT_EQ(late.fileFrame, 10u);
+    MixerPlay(clip.get(), false, true);
+    const std::vector<int16_t> wrong(static_cast<size_t>(late.frames), 999);
+    MixerCommitFeed(late, reinterpret_cast<const unsigned char*>(wrong.data()), late.frames, true);
+    EXPECT_EQ(Channel(Mix(4, 1, 4), 1, 0),
+              (std::vector<int>{RampValue(0), RampValue(1), RampValue(2), RampValue(3)}));
+}
+
+// When the feeder looks again: never while a ring waits, never for nothing.
+TEST_F(MixerTest, TheFeederIsDueWhenARingRunsLowAndNeverForNothing) {
+    MixerReset(AudioFormat{kRate, 1});
+    EXPECT_EQ(MixerFeedDueMs(), -1);
+    auto clip = Clip(Ramp(kRate * 4, 1), 1, 1, kRate);  // a second of ring, 4 s of sound
+    MixerPlay(clip.get(), false, true);
+    EXPECT_EQ(MixerFeedDueMs(), 0);
+    // Due again once a quarter of the second has played.
+    EXPECT_EQ(SoundFeedRound(), 249);
+    Mix(kRate / 2, 1, 512, false);
+    EXPECT_EQ(MixerFeedDueMs(), 0);
+    auto small = Clip(Ramp(100, 1), 1);
+    MixerStopClip(clip.get());
+    MixerPlay(small.get(), true, true);
+    SoundFeedRound();
+    // Read whole once; it repeats from memory.
+    EXPECT_EQ(MixerFeedDueMs(), -1);
 }
 
 }  // namespace

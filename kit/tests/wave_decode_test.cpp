@@ -1,5 +1,8 @@
 #include "kit/wave_decode.h"
 
+#include "kit/mixer.h"
+#include "kit/sound_feeder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,20 +82,41 @@ Bytes Wave(const Fmt& f, const Bytes& data) {
     return Riff({Chunk("fmt ", FmtBody(f)), Chunk("data", data)});
 }
 
-struct Decoded {
+struct Loaded {
     bool ok = false;
-    std::vector<int16_t> samples;
+    WaveLayout layout;
     std::string reason;
 };
 
-Decoded Decode(const Bytes& file, AudioFormat device) {
-    Decoded d;
-    d.samples = {7, 7, 7};  // must be cleared on failure
-    d.ok = DecodeWave(file.data(), file.size(), device, &d.samples, &d.reason);
-    return d;
+Loaded Load(const Bytes& file) {
+    Loaded l;
+    MemorySource source(file);
+    l.ok = ReadWaveLayout(source, &l.layout, &l.reason);
+    return l;
 }
 
-TEST(DecodeWave, ConvertsPcmToTheDeviceFormat) {
+// What a device of this format hears from one play of the file, as the
+// kit plays it: through a ring, converted as it mixes. Empty when the file
+// is refused.
+std::vector<int16_t> Heard(const Bytes& file, AudioFormat device, size_t frames) {
+    MemorySource check(file);
+    WaveLayout layout;
+    std::string reason;
+    if (!ReadWaveLayout(check, &layout, &reason)) return {};
+    MixerClip clip("test.wav", layout, std::make_unique<MemorySource>(file), 1);
+    MixerReset(device);
+    MixerPlay(&clip, false, true);
+    std::vector<int16_t> out(frames * static_cast<size_t>(device.channels));
+    for (size_t done = 0; done < frames; done += 4) {
+        SoundFeedRound();
+        KitMixAudio(out.data() + done * static_cast<size_t>(device.channels),
+                    static_cast<int>(std::min<size_t>(4, frames - done)));
+    }
+    MixerReset(AudioFormat{});
+    return out;
+}
+
+TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
     const AudioFormat stereo{22050, 2}, mono{22050, 1};
     Fmt eightBitMono;
     eightBitMono.channels = 1;
@@ -104,11 +128,15 @@ TEST(DecodeWave, ConvertsPcmToTheDeviceFormat) {
     monoAt44100.rate = 44100;
     Fmt extensible;
     extensible.extensible = true;
+    std::vector<Bytes> junk;
+    for (int i = 0; i < 10000; ++i) junk.push_back(Chunk("JUNK", {}));
+    junk.push_back(Chunk("fmt ", FmtBody(Fmt())));
+    junk.push_back(Chunk("data", Pcm16({3, 4})));
     struct Case {
         const char* what;
         Bytes file;
         AudioFormat device;
-        std::vector<int16_t> expected;
+        std::vector<int16_t> expected;  // then silence
     };
     const Case cases[] = {
         {"16-bit stereo as it is", Wave(Fmt(), Pcm16({1, -2, 32767, -32768})), stereo,
@@ -126,18 +154,26 @@ TEST(DecodeWave, ConvertsPcmToTheDeviceFormat) {
          Riff({Chunk("LIST", {1, 2, 3}), Chunk("data", Pcm16({9, 8})),
                Chunk("fmt ", FmtBody(Fmt()))}),
          stereo, {9, 8}},
-        {"data cut short keeps its whole frames",
-         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({1, 2, 3}), 400)}), stereo,
-         {1, 2}},
+        {"a data chunk of odd length keeps its whole frames",
+         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", {1, 0, 2, 0, 3})}), stereo, {1, 2}},
+        {"ten thousand empty chunks first", Riff(junk), stereo, {3, 4}},
+        {"a cut chunk after the data is not looked into",
+         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({7, 6})),
+               Chunk("LIST", {1, 2}, 1000)}),
+         stereo, {7, 6}},
     };
     for (const Case& c : cases) {
-        const Decoded d = Decode(c.file, c.device);
-        EXPECT_TRUE(d.ok) << c.what << ": " << d.reason;
-        EXPECT_EQ(d.samples, c.expected) << c.what;
+        SCOPED_TRACE(c.what);
+        const Loaded l = Load(c.file);
+        EXPECT_TRUE(l.ok) << l.reason;
+        std::vector<int16_t> expected = c.expected;
+        expected.resize(expected.size() + 8, 0);
+        const size_t frames = expected.size() / static_cast<size_t>(c.device.channels);
+        EXPECT_EQ(Heard(c.file, c.device, frames), expected);
     }
 }
 
-TEST(DecodeWave, RefusesWhatItCannotPlayAndSaysWhy) {
+TEST(WaveFiles, RefuseWhatCannotPlayAndSayWhy) {
     Fmt floatSamples;
     floatSamples.tag = 3;
     floatSamples.bits = 32;
@@ -152,12 +188,10 @@ TEST(DecodeWave, RefusesWhatItCannotPlayAndSaysWhy) {
     twentyFourBits.bits = 24;
     Fmt noRate;
     noRate.rate = 0;
+    Fmt tooFast;
+    tooFast.rate = 384001;
     Fmt badBlock;
     badBlock.blockAlign = 3;
-    Fmt oneHertz;
-    oneHertz.channels = 1;
-    oneHertz.bits = 8;
-    oneHertz.rate = 1;
     Bytes shortFmt = FmtBody(Fmt());
     shortFmt.resize(14);
     Bytes notWave = Wave(Fmt(), Pcm16({1, 2}));
@@ -177,43 +211,46 @@ TEST(DecodeWave, RefusesWhatItCannotPlayAndSaysWhy) {
         {"fmt cut by the end of the file", Riff({Chunk("fmt ", FmtBody(Fmt()), 100)}),
          "fmt chunk is cut short"},
         {"no data", Riff({Chunk("fmt ", FmtBody(Fmt()))}), "no data chunk"},
+        {"data cut by the end of the file",
+         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({1, 2, 3}), 400)}),
+         "data chunk claims more bytes than the file holds"},
+        {"data claiming 4 GiB",
+         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({1, 2, 3, 4}), 0xFFFFFF00u)}),
+         "data chunk claims more bytes than the file holds"},
         {"float", Wave(floatSamples, Pcm16({0, 0, 0, 0})), "not integer PCM"},
         {"extensible float", Wave(extensibleFloat, Pcm16({0, 0})), "not integer PCM"},
         {"ADPCM", Wave(adpcm, Pcm16({0, 0})), "not integer PCM"},
         {"three channels", Wave(threeChannels, Pcm16({0, 0, 0})), "neither one nor two channels"},
         {"24 bits", Wave(twentyFourBits, {0, 0, 0, 0, 0, 0}), "neither 8 nor 16 bits"},
         {"rate 0", Wave(noRate, Pcm16({0, 0})), "sample rate is out of range"},
+        {"rate past 384 kHz", Wave(tooFast, Pcm16({0, 0})), "sample rate is out of range"},
         {"block size", Wave(badBlock, Pcm16({0, 0})), "block size does not fit"},
         {"no whole frame", Wave(Fmt(), {1, 2, 3}), "holds no samples"},
-        {"too large once converted", Wave(oneHertz, Bytes(100000, 0x80)), "MiB"},
     };
     for (const Case& c : cases) {
-        const Decoded d = Decode(c.file, AudioFormat{22050, 2});
-        EXPECT_FALSE(d.ok) << c.what;
-        EXPECT_TRUE(d.samples.empty()) << c.what;
-        EXPECT_NE(d.reason.find(c.reason), std::string::npos) << c.what << ": " << d.reason;
+        const Loaded l = Load(c.file);
+        EXPECT_FALSE(l.ok) << c.what;
+        EXPECT_NE(l.reason.find(c.reason), std::string::npos) << c.what << ": " << l.reason;
     }
 }
 
-// Every prefix of a file with several chunks decodes or fails cleanly; the
+// Every prefix of a file with several chunks loads whole or is refused; the
 // sanitizer build catches any read past the end.
-TEST(DecodeWave, AnyCutOfAFileIsSafe) {
-    const Bytes file = Riff({Chunk("LIST", {1, 2, 3, 4, 5}), Chunk("fmt ", FmtBody(Fmt())),
-                             Chunk("data", Pcm16({1, 2, 3, 4, 5, 6}))});
-    size_t decoded = 0;
+TEST(WaveFiles, AnyCutOfAFileLoadsWholeOrNotAtAll) {
+    const Bytes data = Chunk("data", Pcm16({1, 2, 3, 4, 5, 6}));
+    const Bytes file = Riff({Chunk("LIST", {1, 2, 3, 4, 5}), Chunk("fmt ", FmtBody(Fmt())), data,
+                             Chunk("LIST", {7, 7, 7})});
+    const size_t dataEnd = file.size() - 12;
     for (size_t length = 0; length <= file.size(); ++length) {
+        SCOPED_TRACE(length);
         const Bytes cut(file.begin(), file.begin() + static_cast<long>(length));
-        const Decoded d = Decode(cut, AudioFormat{22050, 2});
-        if (!d.ok) {
-            EXPECT_TRUE(d.samples.empty()) << length;
-            continue;
+        const Loaded l = Load(cut);
+        EXPECT_EQ(l.ok, length >= dataEnd) << l.reason;
+        if (l.ok) {
+            EXPECT_EQ(l.layout.frames, 3u);
+            EXPECT_EQ(l.layout.dataOffset, dataEnd - 12);
         }
-        ++decoded;
-        const std::vector<int16_t> whole = {1, 2, 3, 4, 5, 6};
-        ASSERT_LE(d.samples.size(), whole.size()) << length;
-        EXPECT_TRUE(std::equal(d.samples.begin(), d.samples.end(), whole.begin())) << length;
     }
-    EXPECT_EQ(decoded, 9u) << "each cut keeping 4 to 12 bytes of the data holds a whole frame";
 }
 
 }  // namespace

@@ -186,6 +186,8 @@ for fact in "caption: $caption" "client: 640x480" "centred: 1" "caption bar: 1" 
     grep -qxF "$fact" "$work/probe.txt" || { cat "$work/probe.txt"; fail "the window is not '$fact'"; }
 done
 pass "window of class D123987X, caption $caption, 640x480 inside, centred, no maximise or sizing"
+bash "$root/desktop/windows/tests/wine_window_icon.sh" "$window" "$root/desktop/icons/velmora.ico" ||
+    fail "the window does not carry the program's icons"
 
 # --- What it shows, against the replay's frames.
 shot_number=0

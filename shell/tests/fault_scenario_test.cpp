@@ -94,7 +94,7 @@ struct AssetFault {
 
 TEST(BrokenAssets, EachFaultBlanksOnlyWhatNeedsThatFileAndIsLogged) {
     // The headless kit has no audio device, so the music is refused before
-    // its file is read; broken sound files are tested in sound_fault_test.
+    // its file is read; broken sound files are tested in kit/tests/sound_file_test.
     const AssetFault faults[] = {
         {"title.png missing", "title.png", Absent, {"sozai/title.png: missing"}, {kTitlePicture}},
         {"start.png missing", "start.png", Absent, {"sozai/start.png: missing"}, {kStartItem}},

@@ -38,7 +38,7 @@ uint32_t Byte(double v) {
 
 }  // namespace
 
-bool Canvas::Save(const std::string& path, bool withAlpha) const {
+std::vector<uint32_t> Canvas::Pixels(bool withAlpha) const {
     std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_, 0);
     for (size_t i = 0; i < pixels.size(); ++i) {
         const double* p = &premultiplied_[i * 4];
@@ -50,5 +50,10 @@ bool Canvas::Save(const std::string& path, bool withAlpha) const {
                     Byte(p[0] / divisor) << 16 | Byte(p[1] / divisor) << 8 |
                     Byte(p[2] / divisor);
     }
+    return pixels;
+}
+
+bool Canvas::Save(const std::string& path, bool withAlpha) const {
+    const std::vector<uint32_t> pixels = Pixels(withAlpha);
     return WritePngFile(path.c_str(), width_, height_, pixels.data(), withAlpha);
 }

@@ -2,6 +2,7 @@
 #ifndef VELMORA_ASSET_GEN_CANVAS_H
 #define VELMORA_ASSET_GEN_CANVAS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     int Height() const { return height_; }
     // Source-over: c.a times coverage is how much of c covers the pixel.
     void Blend(int x, int y, const Rgba& c, double coverage);
+    // 0xAARRGGBB, rows top to bottom: straight alpha when withAlpha, else
+    // opaque over black.
+    std::vector<uint32_t> Pixels(bool withAlpha) const;
     // Writes RGBA when withAlpha, else RGB over black.
     bool Save(const std::string& path, bool withAlpha) const;
 

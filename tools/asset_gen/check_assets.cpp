@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,13 +144,19 @@ void CheckTune(const std::string& dir) {
     const size_t frames = dataBytes / (2 * channels);
     if (frames < 60u * 22050) Fail(name, "is shorter than a minute");
     double opening = 0.0;
+    double sum = 0.0;
     bool clipped = false;
     for (size_t i = 0; i < dataBytes / 2; ++i) {
         const int s = static_cast<int16_t>(Le(b, data + 2 * i, 2));
         if (s >= 32767 || s <= -32767) clipped = true;
         if (i < 2205 * channels) opening += static_cast<double>(s) * s;
+        sum += s;
     }
     if (clipped) Fail(name, "reaches full scale");
+    // An offset from zero thumps when the tune starts and stops and takes
+    // headroom from the limiter; 0.2 % of full scale is inaudible.
+    const double offset = dataBytes >= 2 ? sum / (dataBytes / 2) / 32768.0 : 0.0;
+    if (std::abs(offset) > 0.002) Fail(name, "sits " + std::to_string(offset) + " of full scale off zero");
     // The tune loops from its first sample, so it must not open with a gap.
     if (opening / (2205 * channels) < 300.0 * 300.0) Fail(name, "is silent in its first 100 ms");
 }

@@ -1,5 +1,6 @@
 #include "tools/asset_gen/icon_picture.h"
 
+#include "kit/png_write.h"
 #include "tools/asset_gen/det_math.h"
 #include "tools/asset_gen/disc.h"
 #include "tools/asset_gen/shading.h"
@@ -113,7 +114,7 @@ void PaintBoard(Canvas& canvas, const Board& b) {
 
 }  // namespace
 
-bool MakeIcon(const std::string& path, int size) {
+std::vector<uint32_t> IconPixels(int size) {
     const Board b = Layout(size);
     // The game's own two pieces, tiles 3 and 1 of the ball sheet.
     const DiscLook looks[] = {
@@ -130,5 +131,10 @@ bool MakeIcon(const std::string& path, int size) {
             PaintDisc(canvas, HoleCentre(b, row, column), b.cell * kDiscShare, looks[who - 1]);
         }
     }
-    return canvas.Save(path, true);
+    return canvas.Pixels(true);
+}
+
+bool MakeIcon(const std::string& path, int size) {
+    const std::vector<uint32_t> pixels = IconPixels(size);
+    return WritePngFile(path.c_str(), size, size, pixels.data(), true);
 }

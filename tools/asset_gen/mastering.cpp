@@ -35,6 +35,21 @@ Bus Echo(const Bus& dry) {
     return wet;
 }
 
+// A first-order high-pass at 12 Hz, far below the bass: the drums and the
+// bass's envelopes are lopsided, and the sum would otherwise sit off zero,
+// which thumps at the start and end and wastes headroom.
+void RemoveDc(Bus& mix) {
+    const double pole = Exp(-2.0 * kPi * 12.0 / kSampleRate);
+    double lastIn = 0.0;
+    double lastOut = 0.0;
+    for (double& v : mix) {
+        const double out = v - lastIn + pole * lastOut;
+        lastIn = v;
+        lastOut = out;
+        v = out;
+    }
+}
+
 // Gain that meets every peak a few milliseconds early and lets go slowly;
 // it never lets a sample past the ceiling.
 void Limit(Bus& mix) {
@@ -70,6 +85,7 @@ std::vector<int16_t> MixDown(const Stems& stems) {
                  1.8 * stems.chords[i] * (1.0 - 0.55 * duck[i]) +
                  1.5 * (stems.lead[i] + 0.3 * echo[i]);
     }
+    RemoveDc(mix);
     Limit(mix);
     const size_t fade = kSampleRate / 2;
     std::vector<int16_t> samples(length);

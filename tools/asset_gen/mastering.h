@@ -15,8 +15,8 @@ struct Stems {
     std::vector<size_t> kicks;  // where each kick starts, for the pumping
 };
 
-// Ducks bass and chords under the kicks, echoes the lead, limits the sum
-// below full scale and fades out the last half second.
+// Ducks bass and chords under the kicks, echoes the lead, takes the DC out
+// of the sum, limits it below full scale and fades out the last half second.
 std::vector<int16_t> MixDown(const Stems& stems);
 
 #endif

@@ -2,7 +2,7 @@
 # every desktop icon when ICON_EXPECTED_DIR is given, matches the committed
 # one byte for byte.
 set(names title.png start.png exit.png sita.png ball.png "Beat Rush.wav")
-set(icon_names velmora-48.png velmora-128.png velmora-256.png)
+set(icon_names velmora-48.png velmora-64.png velmora-128.png velmora-256.png velmora.ico)
 
 file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}")

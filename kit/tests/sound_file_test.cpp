@@ -1,7 +1,8 @@
-// Broken music files against the real decoder: the SDL backend with SDL's
-// dummy audio driver, which pulls samples like a device but needs no
-// hardware and no window. The headless kit has no audio device and refuses
-// every sound before reading its file, so these cannot be scenario tests.
+// Sound files through the whole sound path on a real device: the SDL
+// backend with SDL's dummy audio driver, which pulls samples like a device
+// but needs no hardware and no window, the feeder's thread and the files
+// themselves. The headless kit has no audio device and refuses every sound
+// before reading its file, so these cannot be scenario tests.
 #include "kit/kit_state.h"
 #include "kit/log.h"
 #include "kit/sound.h"
@@ -11,12 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -123,7 +126,7 @@ TEST_F(SoundFiles, TheDummyDeviceOpens) {
 struct FileCase {
     const char* name;  // also the file's name
     Bytes bytes;
-    const char* reason;  // a line of the log besides the one naming the file
+    const char* reason;  // what the log line gives as the reason
 };
 
 TEST_F(SoundFiles, ABrokenFileIsRefusedWithItsNameAndTheReasonLogged) {
@@ -139,23 +142,21 @@ TEST_F(SoundFiles, ABrokenFileIsRefusedWithItsNameAndTheReasonLogged) {
          "its samples are not integer PCM"},
         {"adpcm.wav", Encode(With([](Wave& w) { w.tag = 0x11, w.bits = 4; })),
          "its samples are not integer PCM"},
-        {"no-samples.wav", Encode(With([](Wave& w) { w.frames = 0; })),
-         "the sound cannot"},
-        {"zero-rate.wav", Encode(With([](Wave& w) { w.rate = 0; })), "the sound cannot"},
-        // 100 kB at 1 Hz would be gigabytes at the device's rate.
-        {"one-hertz.wav",
-         Encode(With([](Wave& w) { w.rate = 1, w.channels = 1, w.bits = 8, w.frames = 100000; })),
-         "converting it would take"},
+        {"no-samples.wav", Encode(With([](Wave& w) { w.frames = 0; })), "it holds no samples"},
+        {"zero-rate.wav", Encode(With([](Wave& w) { w.rate = 0; })),
+         "its sample rate is out of range"},
+        {"truncated.wav", Encode(With([](Wave& w) { w.declaredData = 401; })),
+         "its data chunk claims more bytes than the file holds"},
+        {"four-gib.wav", Encode(With([](Wave& w) { w.declaredData = 0xFFFFFF00u; })),
+         "its data chunk claims more bytes than the file holds"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAll(c.name, c.bytes);
         EXPECT_EQ(LoadSoundFile(c.name, 1, -1), -1);
-        const std::string log = Log();
-        EXPECT_NE(log.find(std::string(c.name) + ": not loaded: not a usable RIFF WAVE PCM file"),
-                  std::string::npos)
-            << log;
-        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        const std::string line = std::string(c.name) +
+                                 ": not loaded: not a usable RIFF WAVE PCM file (" + c.reason + ")";
+        EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
     }
 }
 
@@ -173,26 +174,69 @@ TEST_F(SoundFiles, WhatIsNoFileIsRefusedBeforeDecoding) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
-TEST_F(SoundFiles, PcmOfAnyLayoutLoadsConvertedToTheDevice) {
-    // The device plays 22050 Hz, 16-bit: 4 bytes a stereo frame; a mono file
-    // stays mono, 2 bytes a frame.
+// What a sound keeps is its rings: the whole of a short sound, a fixed
+// size for a long one, whatever its rate; never its samples converted.
+TEST_F(SoundFiles, ASoundKeepsRingsOfAFixedSizeWhateverItsLength) {
     struct Case {
         const char* name;
         Wave wave;
-        size_t bytesAsPlayed;
+        int playBuffers;
+        const char* logged;
     };
     const Case cases[] = {
-        {"device.wav", Wave(), 100 * 4},
-        {"mono8.wav", With([](Wave& w) { w.channels = 1, w.bits = 8; }), 100 * 2},
-        {"slow.wav", With([](Wave& w) { w.rate = 11025; }), 200 * 4},
+        {"device.wav", Wave(), 1,
+         "device.wav: loaded: 22050 Hz, 16 bits, 2 channels, 0.0 s; 1 play buffer of 400 bytes"},
+        {"mono8.wav", With([](Wave& w) { w.channels = 1, w.bits = 8; }), 1,
+         "mono8.wav: loaded: 22050 Hz, 8 bits, 1 channel, 0.0 s; 1 play buffer of 100 bytes"},
+        {"slow.wav", With([](Wave& w) { w.rate = 11025; }), 3,
+         "slow.wav: loaded: 11025 Hz, 16 bits, 2 channels, 0.0 s; 3 play buffers of 400 bytes"},
+        // 2.9 kB at 1 Hz: 47 minutes at the device's rate, had it been converted.
+        {"one-hertz.wav",
+         With([](Wave& w) { w.rate = 1, w.channels = 1, w.bits = 8, w.frames = 2850; }), 3,
+         "one-hertz.wav: loaded: 1 Hz, 8 bits, 1 channel, 2850.0 s; 3 play buffers of 2850 bytes"},
+        {"long.wav", With([](Wave& w) { w.frames = 22050 * 30; }), 3,
+         "long.wav: loaded: 22050 Hz, 16 bits, 2 channels, 30.0 s; 3 play buffers of 65536 bytes"},
+        {"more-buffers-than-kept.wav", Wave(), 100, "8 play buffers of 400 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAll(c.name, Encode(c.wave));
-        EXPECT_GT(LoadSoundFile(c.name, 1, -1), 0) << Log();
-        const std::string line =
-            std::string(c.name) + ": loaded, " + std::to_string(c.bytesAsPlayed) + " bytes";
-        EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+        EXPECT_GT(LoadSoundFile(c.name, c.playBuffers, -1), 0) << Log();
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged << "\n" << Log();
+    }
+}
+
+// A file that shrinks or goes away after it was loaded ends its play
+// where its bytes end, with the reason logged.
+TEST_F(SoundFiles, APlayEndsQuietlyWhereItsFileGivesOut) {
+    struct Case {
+        const char* name;
+        void (*change)(const char* path);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shrinks.wav", [](const char* path) { ASSERT_EQ(::truncate(path, 20000), 0); },
+         "shrinks.wav: stopped 0.2 s into the sound: the file shrank to 20000 bytes"},
+        {"vanishes.wav", [](const char* path) { ASSERT_EQ(::unlink(path), 0); },
+         "vanishes.wav: stopped 0.0 s into the sound: the file was removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A second of stereo, more than one ring holds.
+        WriteAll(c.name, Encode(With([](Wave& w) { w.frames = 22050; })));
+        const int handle = LoadSoundFile(c.name, 1, -1);
+        ASSERT_GT(handle, 0) << Log();
+        c.change(c.name);
+        ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
+        // The feeder finds out on its own thread; the kit logs what it found
+        // at its next sound call (a play going on is left as it is).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Log().find(c.logged) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            PlaySoundHandle(handle, 1, 0);
+        }
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged << "\n" << Log();
     }
 }
 

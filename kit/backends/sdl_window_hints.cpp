@@ -1,0 +1,50 @@
+// SDL tells X11 window managers nothing of a fixed-size window's buttons,
+// so many offer a maximise button that does nothing. The Motif hints, which
+// they all read, say what the window allows. Nothing to do under Wayland or
+// in a build without Xlib: there the compositor asks SDL's own protocol.
+#include "kit/backends/sdl_window_look.h"
+#include "kit/log.h"
+
+#if VELMORA_WITH_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+// The Motif window-manager hint bits.
+constexpr long kHintsFunctions = 1L << 0;
+constexpr long kHintsDecorations = 1L << 1;
+constexpr long kFunctionMove = 1L << 2;
+constexpr long kFunctionMinimise = 1L << 3;
+constexpr long kFunctionClose = 1L << 5;
+constexpr long kDecorBorder = 1L << 1;
+constexpr long kDecorTitle = 1L << 3;
+constexpr long kDecorMenu = 1L << 4;
+constexpr long kDecorMinimise = 1L << 5;
+
+}  // namespace
+
+void SdlSetDecorationHints(SDL_Window* window) {
+#if VELMORA_WITH_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    if (hintsAtom == None) {
+        LogLine("the window's decoration hints cannot be set: no _MOTIF_WM_HINTS atom");
+        return;
+    }
+    // flags, functions, decorations, input mode, status; no resizing and no
+    // maximising among either.
+    long hints[5] = {kHintsFunctions | kHintsDecorations,
+                     kFunctionMove | kFunctionMinimise | kFunctionClose,
+                     kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimise, 0, 0};
+    XChangeProperty(display, info.info.x11.window, hintsAtom, hintsAtom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+    XFlush(display);
+#else
+    (void)window;
+#endif
+}

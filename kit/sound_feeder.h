@@ -1,0 +1,31 @@
+// The feeder: reads ahead for every playing sound on a thread of its own,
+// so that the mixing thread never waits for the disk and the music goes on
+// whatever the game thread is doing (a late frame, an inactive window).
+#ifndef VELMORA_KIT_SOUND_FEEDER_H
+#define VELMORA_KIT_SOUND_FEEDER_H
+
+#include "kit/mixer.h"
+
+#include <string>
+#include <vector>
+
+// false when no thread can be started.
+bool SoundFeederStart();
+void SoundFeederStop();
+// A play started or changed: look at the rings now.
+void SoundFeederWake();
+
+// One round, on the calling thread: fills every ring that wants frames.
+// Milliseconds until the next round is due, -1 when none is until a play
+// starts. The feeder thread runs it; tests call it themselves.
+int SoundFeedRound();
+
+// Stops every play of the clip once no read for it is under way, so that
+// the clip can be freed.
+void SoundFeederForget(const MixerClip* clip);
+
+// Lines for the log about plays the feeder ended (a file that shrank or
+// went away), taken by the game thread, which alone writes the log.
+std::vector<std::string> SoundFeederTakeNotes();
+
+#endif
