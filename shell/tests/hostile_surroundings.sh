@@ -318,7 +318,8 @@ start "$big" ">stderr.txt 2>&1"
 window_of "$big"
 big_kb=$(peak_of "$big")
 press_esc "$big"
-grep -q "title.png" "$big/Log.txt" && fail "the big picture was refused: $(grep title.png "$big/Log.txt")"
+refusal=$(grep "title.png" "$big/Log.txt" | grep -v ": loaded, 4096 x 4096" || true)
+[ -n "$refusal" ] && fail "the big picture was refused: $refusal"
 pixels_kb=$((4096 * 4096 * 4 / 1024))
 extra_kb=$((big_kb - normal_kb))
 echo "   $file_bytes-byte PNG: peak resident ${big_kb} KiB against ${normal_kb} KiB for a normal start," \
