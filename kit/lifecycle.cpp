@@ -147,5 +147,6 @@ int SetWindowTitle(const char* text) {
 
 int PumpMessages() {
     if (!Kit().started) return -1;
+    SoundLogNotes();
     return KitAwaitActive() ? 0 : -1;
 }
