@@ -60,7 +60,8 @@ void BackendCloseAudio();
 void BackendClose();
 
 // LogLine: each line of the log, in CP932 without its line end, also where
-// a developer looks (standard error; on Windows the debugger too).
-void BackendDebugOutput(const char* cp932Line);
+// a developer looks (standard error; on Windows the debugger too). File
+// names in it are marked as kit/log.h describes.
+void BackendDebugOutput(const char* markedLine);
 
 #endif

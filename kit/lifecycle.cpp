@@ -8,6 +8,7 @@
 #include "kit/kit_state.h"
 #include "kit/log.h"
 #include "kit/sound.h"
+#include "kit/standard_streams.h"
 #include "kit/text_encoding.h"
 
 #include <algorithm>
@@ -82,7 +83,10 @@ int ChangeWindowMode(int windowed) {
 int PlatformInit() {
     KitState& kit = Kit();
     if (kit.started) return 0;
+    KitSecureStandardStreams();
     // Checked before the log starts: the log belongs to the copy that runs.
+    // What the check has to say waits for the log.
+    LogKeepUntilStart();
     if (!BackendClaimInstance()) {
         LogLine("another copy is already running; not starting");
         return -1;
@@ -143,5 +147,6 @@ int SetWindowTitle(const char* text) {
 
 int PumpMessages() {
     if (!Kit().started) return -1;
+    SoundLogNotes();
     return KitAwaitActive() ? 0 : -1;
 }

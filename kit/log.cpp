@@ -1,9 +1,17 @@
 #include "kit/log.h"
 
 #include "kit/backend.h"
+#include "kit/text_encoding.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <sys/file.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -22,10 +30,14 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 #else
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 #endif
+// The lines of a start that come before the log: a handful, not a flood.
+constexpr size_t kMaxKeptBytes = 4096;
 
 int logFile = -1;
 int nesting = 0;
 std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+bool keeping = false;
+std::string kept;  // whole lines, each stamped 0: they came before the log
 
 void WriteAll(int fd, const std::string& text) {
     const char* data = text.data();
@@ -39,31 +51,136 @@ void WriteAll(int fd, const std::string& text) {
     }
 }
 
-}  // namespace
+#ifdef _WIN32
 
-bool LogStart() {
-    LogEnd();
-    started = std::chrono::steady_clock::now();
-    nesting = 0;
+// While the file is open no other process may write it, and none may delete
+// it either, as the C runtime never shares a file for deletion.
+int CreateLog() { return ::_sopen(kLogName, kCreateFlags, _SH_DENYWR, _S_IREAD | _S_IWRITE); }
+
+bool RemoveOldLog() { return ::unlink(kLogName) == 0 || errno == ENOENT; }
+
+#else
+
+bool Lock(int fd) {
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// The running copy holds an flock on its own Log.txt, so one taken here on
+// the file by that name shows that no copy is writing it. Held until the
+// new log exists: a third copy finds either this lock or the new one.
+int oldLog = -1;
+
+void ReleaseOldLog() {
+    if (oldLog >= 0) ::close(oldLog);
+    oldLog = -1;
+}
+
+bool RemoveOldLog() {
+    // Not following a link; a file that cannot be read (or locked) is no
+    // copy's log of ours, which creates it readable and locks it.
+    oldLog = ::open(kLogName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (oldLog >= 0 && !Lock(oldLog) && errno == EWOULDBLOCK) {
+        ReleaseOldLog();
+        errno = EBUSY;
+        return false;
+    }
     // Removing first means a symlink or another user's file is never
     // written through; O_EXCL refuses anything that reappears meanwhile.
     if (::unlink(kLogName) != 0 && errno != ENOENT) {
-        std::fprintf(stderr, "Log.txt cannot be replaced (%s); no log\n",
-                     std::strerror(errno));
+        const int reason = errno;
+        ReleaseOldLog();
+        errno = reason;
         return false;
     }
-    logFile = ::open(kLogName, kCreateFlags, 0644);
+    return true;
+}
+
+int CreateLog() {
+    const int fd = ::open(kLogName, kCreateFlags, 0644);
+    // Someone may have taken the new file between its making and its lock:
+    // it is theirs now.
+    if (fd >= 0 && !Lock(fd) && errno == EWOULDBLOCK) {
+        ::close(fd);
+        ReleaseOldLog();
+        errno = EBUSY;
+        return -1;
+    }
+    const int reason = errno;
+    ReleaseOldLog();
+    errno = reason;
+    return fd;
+}
+
+#endif
+
+const char* Reason(int error) {
+    return error == EBUSY ? "another running copy writes it" : std::strerror(error);
+}
+
+std::string FileSystemToCp932(const std::string& name) {
+#ifdef _WIN32
+    return name;  // the kit's paths there are CP932 already
+#else
+    return Utf8ToCp932(name.c_str());
+#endif
+}
+
+}  // namespace
+
+bool LogStart() {
+    std::string early;
+    early.swap(kept);
+    LogEnd();
+    started = std::chrono::steady_clock::now();
+    nesting = 0;
+    if (!RemoveOldLog()) {
+        LogLine("Log.txt cannot be replaced (%s); no log", Reason(errno));
+        return false;
+    }
+    logFile = CreateLog();
     if (logFile < 0) {
-        std::fprintf(stderr, "Log.txt cannot be created (%s); no log\n",
-                     std::strerror(errno));
+        LogLine("Log.txt cannot be created (%s); no log", Reason(errno));
         return false;
     }
+    WriteAll(logFile, early);
     return true;
 }
 
 void LogEnd() {
     if (logFile >= 0) ::close(logFile);
     logFile = -1;
+    keeping = false;
+    kept.clear();
+}
+
+void LogKeepUntilStart() {
+    kept.clear();
+    keeping = logFile < 0;
+}
+
+std::string LogPath(const char* path) {
+    return std::string(1, kLogPathOpen) + (path ? path : "(null)") + kLogPathClose;
+}
+
+std::string LogLineAsCp932(const char* markedLine) {
+    std::string result;
+    for (const char* at = markedLine; *at;) {
+        const char* open = std::strchr(at, kLogPathOpen);
+        if (!open) {
+            result += at;
+            break;
+        }
+        result.append(at, static_cast<size_t>(open - at));
+        const char* close = std::strchr(open + 1, kLogPathClose);
+        const char* end = close ? close : open + std::strlen(open);
+        result += FileSystemToCp932(std::string(open + 1, end));
+        at = close ? close + 1 : end;
+    }
+    return result;
 }
 
 void LogLine(const char* format, ...) {
@@ -76,10 +193,15 @@ void LogLine(const char* format, ...) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
-    std::string line = std::to_string(ms) + ":";
-    line.append(static_cast<size_t>(nesting), '\t');
-    line += message;
-    if (logFile >= 0) WriteAll(logFile, line + "\r\n");
+    std::string body(static_cast<size_t>(nesting), '\t');
+    body += message;
+    const std::string line = std::to_string(ms) + ":" + body;
+    if (logFile >= 0) {
+        WriteAll(logFile, LogLineAsCp932(line.c_str()) + "\r\n");
+    } else if (keeping) {
+        const std::string early = "0:" + LogLineAsCp932(body.c_str()) + "\r\n";
+        if (kept.size() + early.size() <= kMaxKeptBytes) kept += early;
+    }
     BackendDebugOutput(line.c_str());
 }
 

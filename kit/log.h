@@ -4,11 +4,19 @@
 #ifndef VELMORA_KIT_LOG_H
 #define VELMORA_KIT_LOG_H
 
-// Deletes and recreates the log in the working directory. Never follows a
-// symlink and never truncates a file it did not create; false (and the
-// game runs without a log) when the file cannot be made.
+#include <string>
+
+// Deletes and recreates the log in the working directory and keeps it
+// locked while it is open. Never follows a symlink, never truncates a file
+// it did not create, and neither deletes nor writes a Log.txt that another
+// running copy holds; false (and the game runs without a log) when the file
+// cannot be had. Lines kept since LogKeepUntilStart come first.
 bool LogStart();
 void LogEnd();
+
+// Lines logged from now until LogStart are kept and written to the log
+// when it starts (a few kilobytes at most); LogEnd forgets them.
+void LogKeepUntilStart();
 
 // MinGW checks against Microsoft's printf unless told it is GNU's.
 #ifdef __MINGW_PRINTF_FORMAT
@@ -17,6 +25,18 @@ void LogEnd();
 #define VELMORA_LOG_FORMAT printf
 #endif
 void LogLine(const char* format, ...) __attribute__((format(VELMORA_LOG_FORMAT, 1, 2)));
+
+// A file name as the file system spells it (UTF-8 on Linux, not CP932), for
+// a "%s" of LogLine: Log.txt gets it in CP932, standard error byte for byte.
+std::string LogPath(const char* path);
+inline std::string LogPath(const std::string& path) { return LogPath(path.c_str()); }
+
+// Lines reach BackendDebugOutput with each LogPath still marked: from
+// kLogPathOpen to kLogPathClose. Bytes no CP932 text holds.
+constexpr char kLogPathOpen = '\x01';
+constexpr char kLogPathClose = '\x02';
+// Such a line all in CP932, as the log file gets it.
+std::string LogLineAsCp932(const char* markedLine);
 
 // One nesting level for the lifetime of the object.
 class LogNest {

@@ -5,6 +5,7 @@
 #include "kit/handles.h"
 #include "kit/surface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,8 +36,17 @@ struct Picture : HandleObject {
 };
 
 // Finds the runs once the pixels and hasAlpha are final, so that an
-// unscaled, unturned transparent draw needs no test per pixel.
+// unscaled, unturned transparent draw needs no test per pixel. Leaves
+// none when they would take more bytes than the pixels.
 void PreparePictureRuns(Picture* picture);
+
+// What `runs` runs of a picture `height` rows high take, with their row index.
+size_t PictureRunBytes(size_t runs, int height);
+
+// The pieces of PreparePictureRuns: how many runs the picture has, and all
+// of them into the empty runs and rowRuns, whatever they cost.
+size_t CountPictureRuns(const Picture& picture);
+void FindPictureRuns(Picture* picture, size_t count);
 
 // True when the runs were prepared for the picture as it now is.
 inline bool HasPictureRuns(const Picture& picture) {

@@ -40,11 +40,6 @@ struct Sound : HandleObject {
 
 const char* Shown(const char* path) { return path ? path : "(no path)"; }
 
-// The feeder's lines reach the log from here, the game's thread.
-void LogFeederNotes() {
-    for (const std::string& note : SoundFeederTakeNotes()) LogLine("%s", note.c_str());
-}
-
 // Play type 0: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang
 // the game).
@@ -55,7 +50,7 @@ void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
         BackendLockAudio();
         const bool playing = MixerPlaying(ticket);
         BackendUnlockAudio();
-        LogFeederNotes();
+        SoundLogNotes();
         if (!playing || BackendTicksMs() > limit) return;
         if (BackendPollEvents().quit) {
             Kit().closed = true;
@@ -66,6 +61,11 @@ void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
 }
 
 }  // namespace
+
+// The feeder's lines reach the log from here, the game's thread.
+void SoundLogNotes() {
+    for (const std::string& note : SoundFeederTakeNotes()) LogLine("%s", note.c_str());
+}
 
 void SoundStart() {
     deviceOpen = BackendOpenAudio(&deviceFormat);
@@ -92,7 +92,7 @@ void SoundStop() {
     const uint64_t starved = MixerStarvedFrames();
     MixerReset(AudioFormat{});
     BackendUnlockAudio();
-    LogFeederNotes();
+    SoundLogNotes();
     if (starved > 0)
         LogLine("sound went silent for %llu ms waiting for its files",
                 static_cast<unsigned long long>(starved * 1000 /
@@ -111,7 +111,7 @@ int LoadSoundFile(const char* path, int playBuffers, int) {
         LogLine("%s: not loaded: no audio device", Shown(path));
         return -1;
     }
-    LogFeederNotes();
+    SoundLogNotes();
     std::string reason;
     std::unique_ptr<ByteSource> file = OpenFileSource(path, kMaxSoundFileBytes, &reason);
     if (!file) {
@@ -144,7 +144,7 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
         LogLine("play type %d is not known", playType);
         return -1;
     }
-    LogFeederNotes();
+    SoundLogNotes();
     BackendLockAudio();
     const uint64_t ticket =
         MixerPlay(sound->clip.get(), playType == kPlayRepeating, fromStart != 0);

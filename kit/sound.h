@@ -8,4 +8,8 @@ void SoundStart();
 // the device.
 void SoundStop();
 
+// PumpMessages, once a frame: what the feeder has to say (a file that shrank
+// or went away) reaches the log while the game runs, not only at its end.
+void SoundLogNotes();
+
 #endif

@@ -61,21 +61,24 @@ std::string Cp932ToUtf8(const char* text) {
 
 #else
 
-std::string Cp932ToUtf8(const char* text) {
-    std::string result;
-    if (!text) return result;
-    size_t inLeft = std::strlen(text);
-    if (PlainAscii(text, inLeft)) return std::string(text, inLeft);
+namespace {
 
-    iconv_t converter = iconv_open("UTF-8", "CP932");
+// Text from one iconv encoding to another; a byte sequence that cannot be
+// read or written becomes `replacement` and the next byte is read afresh.
+std::string Convert(const char* text, size_t length, const char* to, const char* from,
+                    const char* replacement) {
+    std::string result;
+    const bool utf8Source = std::strcmp(from, "UTF-8") == 0;
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        for (size_t i = 0; i < inLeft; ++i) {
+        for (size_t i = 0; i < length; ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             result += c < 0x80 ? static_cast<char>(c) : '?';
         }
         return result;
     }
     char* in = const_cast<char*>(text);
+    size_t inLeft = length;
     char buffer[256];
     while (inLeft > 0) {
         char* out = buffer;
@@ -83,14 +86,46 @@ std::string Cp932ToUtf8(const char* text) {
         const size_t status = iconv(converter, &in, &inLeft, &out, &outLeft);
         result.append(buffer, static_cast<size_t>(out - buffer));
         if (status == static_cast<size_t>(-1) && errno != E2BIG) {
-            // Not CP932 here: mark it and go on after the byte.
-            result += "\xEF\xBF\xBD";
+            result += replacement;
             ++in;
             --inLeft;
+            // The rest of a UTF-8 character the target cannot hold goes
+            // with its first byte.
+            while (utf8Source && inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+                ++in;
+                --inLeft;
+            }
         }
     }
     iconv_close(converter);
     return result;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(const char* text) {
+    if (!text) return std::string();
+    const size_t length = std::strlen(text);
+    if (PlainAscii(text, length)) return std::string(text, length);
+    return Convert(text, length, "UTF-8", "CP932", "\xEF\xBF\xBD");
+}
+
+std::string Cp932ToCodeset(const char* text, const char* codeset) {
+    if (!text) return std::string();
+    const size_t length = std::strlen(text);
+    if (PlainAscii(text, length)) return std::string(text, length);
+    const std::string utf8 = Cp932ToUtf8(text);
+    if (!codeset || std::strcmp(codeset, "UTF-8") == 0) return utf8;
+    // By way of UTF-8, where every character is whole, so that one the
+    // target lacks is dropped entirely rather than byte by byte.
+    return Convert(utf8.data(), utf8.size(), codeset, "UTF-8", "?");
+}
+
+std::string Utf8ToCp932(const char* text) {
+    if (!text) return std::string();
+    const size_t length = std::strlen(text);
+    if (PlainAscii(text, length)) return std::string(text, length);
+    return Convert(text, length, "CP932", "UTF-8", "?");
 }
 
 #endif

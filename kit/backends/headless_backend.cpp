@@ -1,9 +1,6 @@
 #include "kit/backend.h"
 #include "kit/backends/headless.h"
 #include "kit/log.h"
-#include "kit/text_encoding.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -79,7 +76,3 @@ void BackendLockAudio() {}
 void BackendUnlockAudio() {}
 void BackendCloseAudio() {}
 void BackendClose() {}
-
-void BackendDebugOutput(const char* cp932Line) {
-    std::fprintf(stderr, "%s\n", Cp932ToUtf8(cp932Line).c_str());
-}

@@ -29,6 +29,9 @@ void SdlHandleEvent(const SDL_Event& event);
 void SdlPacerStart(int hz);
 void SdlPacerWait();
 
+// Logs when the window's video driver is not the one the single-copy lock
+// was named after.
+void SdlCheckInstanceSession(const char* driver);
 void SdlReleaseInstance();
 
 #endif

@@ -1,55 +1,51 @@
-// Single copy: an flock on a file in the user's runtime directory. The
+// Single copy: an flock on a file named after the user's graphical session,
+// in a folder only this user can have made (kit/single_copy_lock.h). The
 // kernel drops it when the process ends, however it ends.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
+#include "kit/single_copy_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
 int lockFile = -1;
-
-// Only a directory of our own that nobody else can write to, so another
-// user can neither hold our lock nor swap the file under us.
-bool IsPrivateDir(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-std::string LockDir() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsPrivateDir(runtime)) return runtime;
-    const std::string fallback = "/tmp/velmora-" + std::to_string(::getuid());
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return "";
-    return IsPrivateDir(fallback) ? fallback : "";
-}
+std::string lockedSession;
 
 }  // namespace
 
 bool BackendClaimInstance() {
     if (lockFile >= 0) return true;
     // Without a usable lock the game still runs: refusing to start over a
-    // stray directory would be worse than a second copy.
-    const std::string dir = LockDir();
-    if (dir.empty()) {
-        LogLine("no private runtime directory; not checking for another copy");
+    // stray directory would be worse than a second copy, and the log keeps
+    // itself from a second copy anyway.
+    const LockEnvironment env = LockEnvironmentFromProcess();
+    const LockFolder folder = OpenLockFolder(env);
+    if (folder.fd < 0) {
+        LogLine("no private folder for the single-copy lock (%s); not checking for another copy",
+                folder.refused.c_str());
         return true;
     }
-    const std::string path = dir + "/" + kSdlWindowClass + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!folder.refused.empty())
+        LogLine("single-copy lock in %s (%s)", LogPath(folder.path).c_str(),
+                folder.refused.c_str());
+    const std::string session = LockSessionName(env);
+    const std::string name = LockFileName(kSdlWindowClass, session, folder);
+    const std::string path = folder.path + "/" + name;
+    const int fd =
+        ::openat(folder.fd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int openError = errno;
+    ::close(folder.fd);
     if (fd < 0) {
-        LogLine("%s cannot be opened (%s); not checking for another copy", path.c_str(),
-                std::strerror(errno));
+        LogLine("%s cannot be opened (%s); not checking for another copy",
+                LogPath(path).c_str(), std::strerror(openError));
         return true;
     }
     int taken;
@@ -59,16 +55,26 @@ bool BackendClaimInstance() {
     if (taken != 0) {
         const bool held = errno == EWOULDBLOCK;
         if (!held)
-            LogLine("%s cannot be locked (%s); not checking for another copy", path.c_str(),
-                    std::strerror(errno));
+            LogLine("%s cannot be locked (%s); not checking for another copy",
+                    LogPath(path).c_str(), std::strerror(errno));
         ::close(fd);
         return !held;
     }
     lockFile = fd;
+    lockedSession = session;
     return true;
+}
+
+void SdlCheckInstanceSession(const char* driver) {
+    if (lockFile < 0 || !driver) return;
+    if (lockedSession.compare(0, std::strlen(driver) + 1, std::string(driver) + "-") != 0)
+        LogLine("the single-copy lock is for the session %s, but SDL opened the window with "
+                "its %s driver",
+                lockedSession.c_str(), driver);
 }
 
 void SdlReleaseInstance() {
     if (lockFile >= 0) ::close(lockFile);
     lockFile = -1;
+    lockedSession.clear();
 }

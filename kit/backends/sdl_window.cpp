@@ -54,6 +54,7 @@ bool BackendOpenWindow(int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SdlCheckInstanceSession(driver);
     // On X11 frames go straight to the window's own surface, so no GL
     // library is ever loaded; overriding, as the environment beats ordinary
     // hints. SDL 2's Wayland driver has no such surface and needs its GL one.

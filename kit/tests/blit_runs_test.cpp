@@ -79,6 +79,13 @@ int WithoutRuns(int handle) {
     return HandleAdd(HandleKind::Picture, std::move(copy));
 }
 
+int WithAllRuns(int handle) {
+    const int copy = WithoutRuns(handle);
+    Picture* picture = HandleGet<Picture>(copy);
+    FindPictureRuns(picture, CountPictureRuns(*picture));
+    return copy;
+}
+
 std::vector<uint32_t> DrawnOverPattern(int x, int y, int handle) {
     FillPattern();
     EXPECT_EQ(DrawImageRotated(x, y, 1.0, 0.0, handle, 1, 0), 0);
@@ -100,8 +107,11 @@ TEST(DrawRuns, GiveThePixelByPixelResultWhereverThePictureIsClipped) {
         WritePng(name, TruecolourPng(p.width, p.height, Tricky(p.width, p.height, p.alpha, seed),
                                      p.alpha));
         ++seed;
-        const int runs = LoadImageFile(name.c_str(), 0);
-        ASSERT_GT(runs, 0);
+        const int loaded = LoadImageFile(name.c_str(), 0);
+        ASSERT_GT(loaded, 0);
+        // A picture of a few pixels is loaded without runs, which would
+        // outweigh it; its clipping by runs is checked all the same.
+        const int runs = HasPictureRuns(*HandleGet<Picture>(loaded)) ? loaded : WithAllRuns(loaded);
         ASSERT_TRUE(HasPictureRuns(*HandleGet<Picture>(runs)));
         const int plain = WithoutRuns(runs);
         ASSERT_FALSE(HasPictureRuns(*HandleGet<Picture>(plain)));

@@ -229,12 +229,12 @@ TEST_F(SoundFiles, APlayEndsQuietlyWhereItsFileGivesOut) {
         c.change(c.name);
         ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
         // The feeder finds out on its own thread; the kit logs what it found
-        // at its next sound call (a play going on is left as it is).
+        // once a frame, from the game's thread.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (Log().find(c.logged) == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            PlaySoundHandle(handle, 1, 0);
+            SoundLogNotes();
         }
         EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged << "\n" << Log();
     }

@@ -49,3 +49,36 @@ TEST(Cp932ToUtf8, ConvertsAsCodePage932AndMarksWhatIsNotCp932) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+namespace {
+
+// Standard error in the user's locale, and file names into the log.
+TEST(LocaleText, ConvertsIntoTheLocalesCharacterSetAndFileNamesIntoCp932) {
+    struct Case {
+        const char* what;
+        std::string (*convert)(const char*);
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"UTF-8 locale", [](const char* t) { return Cp932ToCodeset(t, "UTF-8"); },
+         "Esc\x82\xc5\x8f\x49\x97\xb9", "Esc\xE3\x81\xA7\xE7\xB5\x82\xE4\xBA\x86"},
+        {"EUC-JP locale", [](const char* t) { return Cp932ToCodeset(t, "EUC-JP"); },
+         "Esc\x82\xc5\x8f\x49\x97\xb9", "Esc\xA4\xC7\xBD\xAA\xCE\xBB"},
+        // One "?" per character, whatever its length: no trail byte may
+        // come out as a letter of its own.
+        {"C locale", [](const char* t) { return Cp932ToCodeset(t, "ANSI_X3.4-1968"); },
+         "Esc\x82\xc5\x8f\x49\x97\xb9!", "Esc??" "?!"},
+        {"Latin-1 locale", [](const char* t) { return Cp932ToCodeset(t, "ISO-8859-1"); },
+         "\x82\xa0" "A", "?A"},
+        {"a UTF-8 name in CP932", Utf8ToCp932, "/tmp/\xE6\x97\xA5\xE6\x9C\xAC",
+         "/tmp/\x93\xfa\x96\x7b"},
+        {"what CP932 lacks", Utf8ToCp932, "caf\xC3\xA9-\xF0\x9F\x98\x80.png", "caf?-?.png"},
+        {"bytes that are not UTF-8", Utf8ToCp932, "a\xFF\xFE" "b", "a??b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hex(c.convert(c.in)), Hex(c.out)) << c.what;
+}
+
+}  // namespace
+#endif

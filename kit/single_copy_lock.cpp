@@ -1,0 +1,215 @@
+#ifndef _WIN32
+
+#include "kit/single_copy_lock.h"
+
+#include "kit/log.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kFolderName = "velmora-lock";
+// Well inside any file system's name limit, with room for the rest.
+constexpr size_t kMaxNamePart = 96;
+
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+// Letters, digits and "-_." as they are, every other byte as %XX; a name
+// too long for a file becomes a hash of itself.
+std::string FileNamePart(const std::string& raw) {
+    std::string part;
+    for (const unsigned char c : raw) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.') {
+            part += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            part += escaped;
+        }
+    }
+    if (part.size() <= kMaxNamePart) return part;
+    uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+    for (const unsigned char c : raw) hash = (hash ^ c) * 0x100000001b3u;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "hash%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// ":0.1" and ":0" are one X server, one session.
+std::string WithoutScreen(std::string display) {
+    const size_t colon = display.rfind(':');
+    if (colon != std::string::npos) {
+        const size_t dot = display.find('.', colon);
+        if (dot != std::string::npos) display.erase(dot);
+    }
+    return display;
+}
+
+std::string FirstDriver(const char* drivers) {
+    std::string first;
+    for (const char* at = drivers; at && *at && *at != ','; ++at)
+        first += static_cast<char>(*at >= 'A' && *at <= 'Z' ? *at - 'A' + 'a' : *at);
+    return first;
+}
+
+std::string HomeFolder(const char* home) {
+    if (Absolute(home)) return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && Absolute(entry->pw_dir) ? entry->pw_dir : "";
+}
+
+void Refuse(LockFolder* folder, const std::string& path, const std::string& why) {
+    if (!folder->refused.empty()) folder->refused += "; ";
+    folder->refused += LogPath(path) + " " + why;
+}
+
+std::string Mode(const struct stat& info) {
+    char text[40];
+    std::snprintf(text, sizeof text, "mode %04o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+}
+
+// Ours and nobody else's to enter.
+bool IsPrivate(const struct stat& info, std::string* why) {
+    if (!S_ISDIR(info.st_mode)) *why = "is not a directory";
+    else if (info.st_uid != ::getuid())
+        *why = "belongs to uid " + std::to_string(info.st_uid);
+    else if ((info.st_mode & 077) != 0)
+        *why = "is open to others (" + Mode(info) + ")";
+    else
+        return true;
+    return false;
+}
+
+// Nobody else may rename or replace what lies in it. Group write is fine
+// for the user's own group, as with a private group per user.
+bool IsSteady(const struct stat& info, std::string* why) {
+    const bool othersWrite = (info.st_mode & S_IWOTH) != 0 ||
+                             ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getgid());
+    if (!S_ISDIR(info.st_mode)) *why = "is not a directory";
+    else if (info.st_uid != ::getuid() && info.st_uid != 0)
+        *why = "belongs to uid " + std::to_string(info.st_uid);
+    else if (othersWrite)
+        *why = "may be changed by others (" + Mode(info) + ")";
+    else
+        return true;
+    return false;
+}
+
+// As mkdir -p, 0700 as the state and cache folders are meant to be made;
+// whatever fails shows when the folder is opened.
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) return;
+    }
+}
+
+bool TryRuntimeDir(const char* runtime, LockFolder* folder) {
+    if (!runtime || !*runtime) return false;
+    if (!Absolute(runtime)) {
+        Refuse(folder, runtime, "(XDG_RUNTIME_DIR) is not an absolute path");
+        return false;
+    }
+    const int fd = ::open(runtime, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    std::string why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
+        folder->fd = fd;
+        folder->path = runtime;
+        return true;
+    }
+    if (fd >= 0) ::close(fd);
+    Refuse(folder, runtime, why);
+    return false;
+}
+
+// "velmora-lock" in base, made when missing.
+bool TryBelow(const std::string& base, LockFolder* folder) {
+    if (!Absolute(base.c_str())) return false;
+    MakeFolders(base);
+    const int parent = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    std::string why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    if (parent < 0 || ::fstat(parent, &info) != 0 || !IsSteady(info, &why)) {
+        if (parent >= 0) ::close(parent);
+        Refuse(folder, base, why);
+        return false;
+    }
+    ::mkdirat(parent, kFolderName, 0700);
+    const int fd = ::openat(parent, kFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int openError = errno;
+    const std::string path = base + "/" + kFolderName;
+    why = openError == ELOOP || openError == ENOTDIR
+              ? std::string("is not a directory")
+              : std::string("cannot be opened (") + std::strerror(openError) + ")";
+    ::close(parent);
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
+        folder->fd = fd;
+        folder->path = path;
+        folder->shared = true;
+        return true;
+    }
+    if (fd >= 0) ::close(fd);
+    Refuse(folder, path, why);
+    return false;
+}
+
+}  // namespace
+
+LockEnvironment LockEnvironmentFromProcess() {
+    return LockEnvironment{std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_STATE_HOME"),
+                           std::getenv("XDG_CACHE_HOME"),  std::getenv("HOME"),
+                           std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                           std::getenv("WAYLAND_DISPLAY")};
+}
+
+std::string LockSessionName(const LockEnvironment& env) {
+    // SDL's own order: a driver asked for by name, otherwise X11 wherever
+    // DISPLAY is set, otherwise Wayland, whose default display is wayland-0.
+    const std::string driver = FirstDriver(env.videoDriver);
+    const bool x11 = driver == "x11" ||
+                     (driver != "wayland" && env.x11Display && *env.x11Display);
+    if (x11) return "x11-" + FileNamePart(WithoutScreen(env.x11Display ? env.x11Display : ""));
+    const char* wayland =
+        env.waylandDisplay && *env.waylandDisplay ? env.waylandDisplay : "wayland-0";
+    return "wayland-" + FileNamePart(wayland);
+}
+
+LockFolder OpenLockFolder(const LockEnvironment& env) {
+    LockFolder folder;
+    if (TryRuntimeDir(env.runtimeDir, &folder)) return folder;
+    const std::string home = HomeFolder(env.home);
+    const std::string state =
+        Absolute(env.stateHome) ? env.stateHome : home.empty() ? "" : home + "/.local/state";
+    if (TryBelow(state, &folder)) return folder;
+    const std::string cache =
+        Absolute(env.cacheHome) ? env.cacheHome : home.empty() ? "" : home + "/.cache";
+    if (TryBelow(cache, &folder)) return folder;
+    if (state.empty() && cache.empty()) Refuse(&folder, "~", "cannot be found (HOME is not set)");
+    return folder;
+}
+
+std::string LockFileName(const char* windowClass, const std::string& session,
+                         const LockFolder& folder) {
+    std::string name = std::string(windowClass) + "-" + session;
+    // A home folder may be shared by machines with displays of the same name.
+    if (folder.shared) {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0) name += "-" + FileNamePart(host);
+    }
+    return name + ".lock";
+}
+
+#endif

@@ -1,0 +1,170 @@
+// Where the single-copy lock goes and what it is called: a folder nobody
+// else can have made or can change, and one name per graphical session.
+#include "kit/single_copy_lock.h"
+#include "testing/test_kit.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SingleCopyLock, SessionNameFollowsTheDisplayTheWindowOpensOn) {
+    struct Case {
+        const char* driver;
+        const char* x11;
+        const char* wayland;
+        const char* session;
+    };
+    const Case cases[] = {
+        {nullptr, ":0", "wayland-0", "x11-%3A0"},  // SDL 2 prefers X11
+        {nullptr, ":0.1", nullptr, "x11-%3A0"},    // another screen, one server
+        {nullptr, "localhost:10.0", nullptr, "x11-localhost%3A10"},
+        {nullptr, "%3A0", nullptr, "x11-%253A0"},  // no two names meet
+        {nullptr, "_0", nullptr, "x11-_0"},
+        {nullptr, nullptr, "wayland-1", "wayland-wayland-1"},
+        {nullptr, "", "wayland-1", "wayland-wayland-1"},
+        {nullptr, nullptr, nullptr, "wayland-wayland-0"},  // libwayland's default
+        {"wayland", ":0", "w-2", "wayland-w-2"},
+        {"WAYLAND,x11", ":0", nullptr, "wayland-wayland-0"},
+        {"x11", ":3", "wayland-0", "x11-%3A3"},
+        {"kmsdrm", ":3", nullptr, "x11-%3A3"},
+        {nullptr, nullptr, "/run/user/1000/wayland-0", "wayland-%2Frun%2Fuser%2F1000%2Fwayland-0"},
+    };
+    for (const Case& c : cases) {
+        LockEnvironment env{};
+        env.videoDriver = c.driver;
+        env.x11Display = c.x11;
+        env.waylandDisplay = c.wayland;
+        EXPECT_EQ(LockSessionName(env), c.session)
+            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+            << (c.wayland ? c.wayland : "-");
+    }
+    // Names too long for a file are hashed, and stay apart.
+    std::set<std::string> names;
+    for (const char tail : {'a', 'b'}) {
+        LockEnvironment env{};
+        const std::string display = std::string(300, 'h') + tail + ":0";
+        env.x11Display = display.c_str();
+        const std::string name = LockSessionName(env);
+        EXPECT_LE(name.size(), 64u) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 2u);
+}
+
+struct Home {
+    std::string root;
+    std::string runtime() const { return root + "/run"; }
+    std::string home() const { return root + "/home"; }
+    std::string state() const { return home() + "/.local/state"; }
+    std::string cache() const { return home() + "/.cache"; }
+};
+
+void MakeDir(const std::string& path, mode_t mode) {
+    fs::create_directories(path);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
+    struct Case {
+        const char* what;
+        std::function<void(const Home&)> prepare;
+        bool withRuntime;
+        const char* chosen;   // below the test's root; nullptr: none
+        const char* refused;  // part of the reason given, or ""
+    };
+    const Case cases[] = {
+        {"a private runtime directory", [](const Home& h) { MakeDir(h.runtime(), 0700); }, true,
+         "/run", ""},
+        {"a runtime directory open to others",
+         [](const Home& h) { MakeDir(h.runtime(), 0755); }, true,
+         "/home/.local/state/velmora-lock", "is open to others (mode 0755)"},
+        {"no runtime directory: the state folder, made", [](const Home&) {}, false,
+         "/home/.local/state/velmora-lock", ""},
+        {"the state folder's lock folder made by another user",
+         [](const Home& h) {
+             // Only root can give a folder away; another user's would be
+             // just as foreign.
+             if (::geteuid() != 0) GTEST_SKIP() << "not root: nobody's folder cannot be made";
+             MakeDir(h.state() + "/velmora-lock", 0700);
+             ASSERT_EQ(::chown((h.state() + "/velmora-lock").c_str(), 65534, 65534), 0);
+         },
+         false, "/home/.cache/velmora-lock", "belongs to uid 65534"},
+        {"a symlink in its place",
+         [](const Home& h) {
+             MakeDir(h.root + "/elsewhere", 0700);
+             fs::create_directories(h.state());
+             fs::create_directory_symlink(h.root + "/elsewhere", h.state() + "/velmora-lock");
+         },
+         false, "/home/.cache/velmora-lock", "is not a directory"},
+        {"a lock folder others may enter",
+         [](const Home& h) { MakeDir(h.state() + "/velmora-lock", 0750); }, false,
+         "/home/.cache/velmora-lock", "is open to others (mode 0750)"},
+        {"a state folder anyone may change",
+         [](const Home& h) { MakeDir(h.state(), 0777); }, false, "/home/.cache/velmora-lock",
+         "may be changed by others (mode 0777)"},
+        {"a home that is a file, nowhere to go",
+         [](const Home& h) {
+             fs::create_directories(h.root);
+             std::FILE* file = std::fopen(h.home().c_str(), "w");
+             ASSERT_NE(file, nullptr);
+             std::fclose(file);
+         },
+         false, nullptr, "cannot be opened (Not a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        const Home home{dir.path()};
+        c.prepare(home);
+        if (testing::Test::IsSkipped()) return;
+        LockEnvironment env{};
+        const std::string runtime = home.runtime();
+        const std::string homePath = home.home();
+        env.runtimeDir = c.withRuntime ? runtime.c_str() : nullptr;
+        env.home = homePath.c_str();
+        const LockFolder folder = OpenLockFolder(env);
+        EXPECT_NE(folder.refused.find(c.refused), std::string::npos) << folder.refused;
+        if (!c.chosen) {
+            EXPECT_EQ(folder.fd, -1) << folder.path;
+            continue;
+        }
+        ASSERT_GE(folder.fd, 0) << folder.refused;
+        EXPECT_EQ(folder.path, home.root + c.chosen);
+        EXPECT_EQ(folder.shared, std::string(c.chosen) != "/run");
+        struct stat made {};
+        ASSERT_EQ(::fstat(folder.fd, &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0700u);
+        EXPECT_EQ(made.st_uid, ::getuid());
+        ::close(folder.fd);
+    }
+}
+
+TEST(SingleCopyLock, FileNameCarriesTheHostWhereTheFolderMayBeShared) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    LockFolder runtime;
+    LockFolder home;
+    home.shared = true;
+    EXPECT_EQ(LockFileName("D123987X", "x11-%3A0", runtime), "D123987X-x11-%3A0.lock");
+    EXPECT_EQ(LockFileName("D123987X", "x11-%3A0", home),
+              std::string("D123987X-x11-%3A0-") + host + ".lock");
+}
+
+}  // namespace
+
+#else
+
+TEST(SingleCopyLock, IsAMutexOnWindows) { GTEST_SKIP() << "the lock folder is Linux's"; }
+
+#endif

@@ -1,0 +1,331 @@
+#!/bin/bash
+# The real game started the way an unusual launcher or a hostile user would:
+# standard error a pipe nobody reads, standard descriptors closed, Log.txt a
+# folder, the lock's folder taken by someone else, no lock at all, two
+# displays, and a tiny picture that is enormous once decoded.
+# Usage: hostile_surroundings.sh PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png
+# (exit 0 = pass)
+set -u
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" >&2
+    exit 2
+fi
+velmora=$(realpath "$1")
+root=$(realpath "$2")
+make_png=$(realpath "$3")
+class=D123987X
+import=/usr/bin/import
+convert=/usr/bin/convert
+
+for tool in Xvfb xdotool xdpyinfo "$import" "$convert"; do
+    command -v "$tool" >/dev/null ||
+        { echo "FAIL: $tool is missing (Debian: xvfb xdotool x11-utils imagemagick)"; exit 1; }
+done
+
+work=$(mktemp -d /tmp/velmora-hostile-XXXXXX)
+xvfb_pids=()
+cleanup() {
+    for pidfile in "$work"/*/pid; do
+        [ -f "$pidfile" ] && kill -KILL "$(cat "$pidfile")" 2>/dev/null
+    done
+    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+case_name=""
+fail() {
+    echo "FAIL: $case_name: $*"
+    for log in "$work"/*/Log.txt "$work"/*/stderr.txt; do
+        [ -f "$log" ] && { echo "--- $log"; tail -n 12 "$log" | tr -d '\r'; }
+    done
+    exit 1
+}
+pass() { echo "ok: $case_name"; }
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The state and cache folders, where the lock goes without a runtime
+# directory, are the test's own too.
+export HOME="$work/home"
+mkdir -m 700 "$HOME"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_STATE_HOME XDG_CACHE_HOME
+export SDL_AUDIODRIVER=dummy
+if [ -z "${LSAN_OPTIONS:-}" ]; then
+    echo "leak:libdbus-1.so" >"$work/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+fi
+# Where no lock can be made: no runtime directory, and a home that is a file.
+echo "not a folder" >"$work/home-file"
+no_lock=(XDG_RUNTIME_DIR= HOME="$work/home-file")
+
+# Two displays of our own, from :20 to :29.
+displays=()
+for n in $(seq 20 29); do
+    [ ${#displays[@]} -eq 2 ] && break
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb$n.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        xvfb_pids+=("$pid")
+        displays+=(":$n")
+    else
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+done
+[ ${#displays[@]} -eq 2 ] || { echo "FAIL: two Xvfb displays could not be started (:20 to :29)"; exit 1; }
+export DISPLAY=${displays[0]}
+
+# new_dir NAME: a fresh working directory with the assets.
+new_dir() {
+    mkdir "$work/$1"
+    ln -s "$root/sozai" "$work/$1/sozai"
+    echo "$work/$1"
+}
+
+# start DIR REDIRECTIONS [VAR=VALUE...]: the game in DIR with those shell
+# redirections and variables; its pid goes to DIR/pid, and its exit status
+# to DIR/status when it ends.
+start() {
+    local dir=$1 redirect=$2
+    shift 2
+    rm -f "$dir/pid" "$dir/status"
+    (
+        cd "$dir" || exit 1
+        eval "env \"\$@\" \"\$velmora\" $redirect &"
+        echo $! >"$dir/pid.new"
+        mv "$dir/pid.new" "$dir/pid"
+        wait $!
+        echo $? >"$dir/status"
+    ) &
+    for _ in $(seq 50); do
+        [ -f "$dir/pid" ] && return 0
+        sleep 0.1
+    done
+    fail "the game in $dir did not start"
+}
+
+# window_of DIR [DISPLAY]: the game's window, waiting up to 10 s; sets $window.
+window_of() {
+    local pid
+    pid=$(cat "$1/pid")
+    window=$(DISPLAY=${2:-$DISPLAY} timeout 10 xdotool search --sync --all --pid "$pid" --class "$class" 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no window of the game in $1 within 10 s"
+}
+
+# ended DIR TENTHS: true once the game in DIR has ended, waiting up to TENTHS
+# tenths of a second; its status goes to $status.
+ended() {
+    local tenths=$2
+    while [ ! -f "$1/status" ]; do
+        tenths=$((tenths - 1))
+        [ $tenths -lt 0 ] && return 1
+        sleep 0.1
+    done
+    status=$(cat "$1/status")
+    return 0
+}
+
+# press_esc DIR [DISPLAY]: Esc in the game's window; it must end with 0 within a second.
+press_esc() {
+    window_of "$1" "${2:-}"
+    DISPLAY=${2:-$DISPLAY} xdotool windowfocus --sync "$window" 2>/dev/null
+    DISPLAY=${2:-$DISPLAY} xdotool keydown Escape
+    ended "$1" 10 || { DISPLAY=${2:-$DISPLAY} xdotool keyup Escape; fail "Esc did not end the game in $1 within a second"; }
+    DISPLAY=${2:-$DISPLAY} xdotool keyup Escape
+    [ "$status" = 0 ] || fail "after Esc the game in $1 exited with $status"
+}
+
+# Every line of $1 shaped "<ms>:<tabs><text>" CR LF, and the kit ended in order.
+check_log() {
+    [ -s "$1" ] || fail "$1 is missing or empty"
+    local bad
+    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$1")
+    [ "$bad" -eq 0 ] || fail "$1 has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
+    tr -d '\r' <"$1" | tail -n 1 | grep -q "kit ended$" || fail "$1 does not end with the kit ended"
+}
+
+# on_null DIR FD...: the game's descriptors FD... are the null device, not a
+# file of its own or its X connection.
+on_null() {
+    local dir=$1 fd
+    shift
+    for fd in "$@"; do
+        [ "$(readlink "/proc/$(cat "$dir/pid")/fd/$fd")" = /dev/null ] ||
+            fail "descriptor $fd is $(readlink "/proc/$(cat "$dir/pid")/fd/$fd"), not /dev/null"
+    done
+}
+
+# count TEXT FILE: lines of FILE holding TEXT.
+count() { grep -c -- "$1" "$2"; }
+
+# Lit pixels of the game's window: the title menu is showing, not a black window.
+shows_the_title() {
+    local shot="$work/shot.png"
+    sleep 0.5
+    "$import" -window "$window" -depth 8 "$shot" 2>/dev/null || fail "no screenshot of the window"
+    local lit
+    lit=$("$convert" "$shot" -crop 200x60+200+280 +repage -depth 8 txt:- | grep -v '^#' | grep -vciE '#000000( |$)')
+    [ "$lit" -gt 0 ] || fail "the window shows nothing where the start item belongs"
+}
+
+# --- A pipe nobody reads: the game must not die of SIGPIPE.
+case_name="standard error a pipe that head closes"
+dir=$(new_dir pipe)
+(
+    cd "$dir" || exit 1
+    { "$velmora" 2>&1 & echo $! >"$dir/pid"; wait $!; echo $? >"$dir/status"; } | head -n 2 >/dev/null
+) &
+for _ in $(seq 50); do [ -f "$dir/pid" ] && break; sleep 0.1; done
+window_of "$dir"
+shows_the_title
+press_esc "$dir"
+check_log "$dir/Log.txt"
+pass
+
+# --- Both output descriptors closed: no file of the game may become one.
+case_name="standard output and error closed"
+dir=$(new_dir closed)
+start "$dir" ">&- 2>&-"
+window_of "$dir"
+on_null "$dir" 1 2
+press_esc "$dir"
+check_log "$dir/Log.txt"
+[ "$(count "kit started" "$dir/Log.txt")" -eq 1 ] || fail "Log.txt has 'kit started' more than once"
+[ "$(sort "$dir/Log.txt" | uniq -d | wc -l)" -eq 0 ] || fail "Log.txt has lines twice"
+pass
+
+# --- Standard error closed, Log.txt a folder and no lock: nothing may land
+# in the X connection; Esc and SIGTERM end it at once.
+case_name="standard error closed, Log.txt a folder, no lock possible"
+dir=$(new_dir nolog)
+mkdir "$dir/Log.txt"
+start "$dir" "2>&-" "${no_lock[@]}"
+window_of "$dir"
+on_null "$dir" 2
+shows_the_title
+press_esc "$dir"
+start "$dir" "2>&-" "${no_lock[@]}"
+window_of "$dir"
+kill -TERM "$(cat "$dir/pid")"
+ended "$dir" 10 || fail "SIGTERM did not end the game within a second"
+[ "$status" = 0 ] || fail "after SIGTERM the game exited with $status"
+[ -z "$(ls -A "$dir/Log.txt")" ] || fail "something was written into the Log.txt folder"
+pass
+
+# --- The lock's folder in the state folder made by another user: it is
+# passed over, and the single copy still holds.
+case_name="the fallback lock folder made by another user"
+squatted="$HOME/.local/state/velmora-lock"
+mkdir -p -m 700 "$squatted"
+chown 65534:65534 "$squatted"
+first=$(new_dir squat1)
+second=$(new_dir squat2)
+start "$first" ">stderr.txt 2>&1" XDG_RUNTIME_DIR=
+window_of "$first"
+grep -q "velmora-lock belongs to uid 65534" "$first/Log.txt" ||
+    fail "Log.txt does not say the squatted folder was passed over"
+[ -n "$(find "$HOME/.cache/velmora-lock" -name "$class-*.lock" 2>/dev/null)" ] ||
+    fail "no lock in the cache folder"
+[ -z "$(ls -A "$squatted")" ] || fail "the lock was made in the squatted folder"
+start "$second" ">stderr.txt 2>&1" XDG_RUNTIME_DIR=
+ended "$second" 50 || fail "a second copy did not end within 5 s"
+[ "$status" = 0 ] || fail "the second copy exited with $status"
+[ "$(xdotool search --class "$class" | wc -l)" -eq 1 ] || fail "a second window appeared"
+grep -q "another copy is already running" "$second/stderr.txt" ||
+    fail "the second copy did not say why it ended"
+press_esc "$first"
+pass
+
+# --- No lock at all and two copies in one folder: the first one's log
+# keeps its inode and its lines.
+case_name="two copies in one folder without a lock"
+dir=$(new_dir twice)
+start "$dir" ">stderr.txt 2>&1" "${no_lock[@]}"
+window_of "$dir"
+first_pid=$(cat "$dir/pid")
+sleep 0.3
+inode=$(stat -c %i "$dir/Log.txt")
+opening=$(head -n 4 "$dir/Log.txt")
+grep -q "not checking for another copy" "$dir/Log.txt" || fail "Log.txt does not say there is no lock"
+other=$(new_dir twice-other)
+(cd "$dir" && exec env "${no_lock[@]}" "$velmora" >"$other/stderr.txt" 2>&1) &
+echo $! >"$other/pid"
+window_of "$other"
+grep -q "Log.txt cannot be replaced (another running copy writes it); no log" "$other/stderr.txt" ||
+    fail "the second copy did not say it leaves the log alone"
+kill -TERM "$(cat "$other/pid")"
+wait "$(cat "$other/pid")" || fail "the second copy did not end with 0 on SIGTERM"
+rm "$other/pid"
+[ "$(stat -c %i "$dir/Log.txt")" = "$inode" ] || fail "Log.txt is another file now"
+[ "$(head -n 4 "$dir/Log.txt")" = "$opening" ] || fail "Log.txt's first lines changed"
+[ "$(cat "$dir/pid")" = "$first_pid" ] || fail "lost the first copy"
+press_esc "$dir"
+check_log "$dir/Log.txt"
+[ "$(count "kit starting" "$dir/Log.txt")" -eq 1 ] || fail "the second copy wrote into Log.txt"
+pass
+
+# --- One lock per display: copies on two displays both run, two on one do not.
+case_name="copies on two displays"
+one=$(new_dir display1)
+two=$(new_dir display2)
+again=$(new_dir display1-again)
+start "$one" ">stderr.txt 2>&1" DISPLAY="${displays[0]}"
+window_of "$one" "${displays[0]}"
+start "$two" ">stderr.txt 2>&1" DISPLAY="${displays[1]}"
+window_of "$two" "${displays[1]}"
+start "$again" ">stderr.txt 2>&1" DISPLAY="${displays[0]}.0"
+ended "$again" 50 || fail "a second copy on ${displays[0]} did not end within 5 s"
+[ "$status" = 0 ] || fail "the second copy on ${displays[0]} exited with $status"
+grep -q "another copy is already running" "$again/stderr.txt" ||
+    fail "the second copy on ${displays[0]} did not say why it ended"
+press_esc "$one" "${displays[0]}"
+press_esc "$two" "${displays[1]}"
+pass
+
+# --- A 4096 x 4096 picture whose alpha changes at every pixel: a small file,
+# 64 MiB of pixels, and no more than that on top of a normal start.
+case_name="a 4096 x 4096 picture with alpha changing at every pixel"
+peak_of() {
+    local pid
+    pid=$(cat "$1/pid")
+    for _ in $(seq 100); do
+        grep -q "first frame shown" "$1/Log.txt" 2>/dev/null && break
+        sleep 0.1
+    done
+    sleep 0.5
+    awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
+}
+normal=$(new_dir normal)
+start "$normal" ">stderr.txt 2>&1"
+window_of "$normal"
+normal_kb=$(peak_of "$normal")
+press_esc "$normal"
+big="$work/big"
+mkdir "$big"
+mkdir "$big/sozai"
+for file in "$root"/sozai/*; do ln -s "$file" "$big/sozai/"; done
+rm "$big/sozai/title.png"
+"$make_png" 4096 "$big/sozai/title.png" || fail "the picture cannot be made"
+file_bytes=$(stat -c %s "$big/sozai/title.png")
+start "$big" ">stderr.txt 2>&1"
+window_of "$big"
+big_kb=$(peak_of "$big")
+press_esc "$big"
+refusal=$(grep "title.png" "$big/Log.txt" | grep -v ": loaded, 4096 x 4096" || true)
+[ -n "$refusal" ] && fail "the big picture was refused: $refusal"
+pixels_kb=$((4096 * 4096 * 4 / 1024))
+extra_kb=$((big_kb - normal_kb))
+echo "   $file_bytes-byte PNG: peak resident ${big_kb} KiB against ${normal_kb} KiB for a normal start," \
+    "$((extra_kb / 1024)) MiB more; the pixels are $((pixels_kb / 1024)) MiB"
+[ "$extra_kb" -le $((pixels_kb + pixels_kb / 4)) ] ||
+    fail "the picture costs ${extra_kb} KiB, more than its pixels and a quarter"
+pass
+
+echo "hostile_surroundings: all passed"
