@@ -10,7 +10,8 @@
 # Fails when any music costs more than 1 MiB of peak memory over none.
 # Usage: scripts/sound_cost.sh [BUILDDIR]       (default: build)
 # SOUND_COST_RUNS (3); SOUND_COST_GAME names another build's velmora;
-# SOUND_COST_DISPLAY (90) is the first of ten X displays tried.
+# SOUND_COST_DISPLAY (90) is the first of ten X displays tried
+# (VELMORA_DISPLAYS="FIRST LAST", where set, is tried instead).
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,41 +24,14 @@ if [ -z "${SOUND_COST_GAME:-}" ]; then
 fi
 game=$(realpath "${SOUND_COST_GAME:-$build/velmora}")
 
-work=$(mktemp -d /tmp/velmora-sound-cost-XXXXXX)
-xvfb_pid=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/lib/real_window.sh"
+make_work velmora-sound-cost
 fail() {
     echo "sound_cost: $*" >&2
     exit 1
 }
-
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-for n in $(seq "$first_display" $((first_display + 9))); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started"
+private_game_surroundings
+start_display "$first_display" $((first_display + 9)) || fail "no Xvfb display could be started"
 
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
@@ -90,17 +64,13 @@ run() {
     rm -f "$dir/Log.txt"
     (cd "$dir" && exec "$game" >/dev/null 2>&1) &
     pid=$!
-    local tenths=300
-    until [ -f "$dir/Log.txt" ] && grep -aq "first frame shown" "$dir/Log.txt"; do
-        tenths=$((tenths - 1))
-        [ $tenths -gt 0 ] && kill -0 "$pid" 2>/dev/null || fail "$1: no frame within 30 s"
-        sleep 0.1
-    done
+    track_pid "$pid"
+    wait_for_line "$dir/Log.txt" "first frame shown" 30 "$pid" || fail "$1: no frame within 30 s"
     sleep 1
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     kill -TERM "$pid"
-    wait "$pid" || fail "$1: the game exited with $?"
-    pid=""
+    wait_end "$pid" 10 || fail "$1: the game did not end within 10 s of SIGTERM"
+    [ "$end_status" -eq 0 ] || fail "$1: the game exited with $end_status"
     local started
     started=$(ms_of "$dir/Log.txt" "kit started")
     load=$(($(ms_of "$dir/Log.txt" "sozai/Beat Rush.wav:") - started))

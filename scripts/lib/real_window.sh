@@ -7,6 +7,7 @@
 #   need_tools "xvfb xdotool" Xvfb xdotool
 #   make_work velmora-e2e          # $work, removed at exit
 #   start_display 90 120           # DISPLAY, or returns 1
+#                                  # (VELMORA_DISPLAYS="FIRST LAST" overrides)
 #   track_pid "$pid"               # killed at exit if still running
 #
 # Functions that can fail return nonzero and leave the verdict to the caller,
@@ -15,6 +16,7 @@
 
 work=""
 xvfb_pid=""
+xvfb_pids=()
 tracked_pids=()
 cleanup_hooks=()
 
@@ -38,10 +40,10 @@ real_window_cleanup() {
     for hook in "${cleanup_hooks[@]+"${cleanup_hooks[@]}"}"; do
         "$hook" || true
     done
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    for pid in "${xvfb_pids[@]+"${xvfb_pids[@]}"}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     if [ -n "$work" ]; then rm -rf "$work"; fi
 }
 
@@ -72,9 +74,15 @@ untrack_pid() {
 
 # start_display [FIRST LAST]: an Xvfb of our own on the first free display
 # number in the range, or on one Xvfb picks itself when no range is given;
-# exports DISPLAY. Returns 1 when none would start.
+# exports DISPLAY, its server's pid in $xvfb_pid. Called again, another one
+# beside it. VELMORA_DISPLAYS="FIRST LAST" replaces the range, given or not,
+# so that one machine's runs can be kept to their own numbers. Returns 1
+# when none would start.
 start_display() {
     local n _
+    # Deliberately split into two words.
+    # shellcheck disable=SC2086
+    [ -n "${VELMORA_DISPLAYS:-}" ] && set -- $VELMORA_DISPLAYS
     if [ $# -eq 0 ]; then
         # Xvfb writes the number it took once it is ready.
         Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
@@ -86,6 +94,7 @@ start_display() {
             sleep 0.1
         done
         [ -s "$work/display" ] || { cat "$work/xvfb.log"; return 1; }
+        xvfb_pids+=("$xvfb_pid")
         export DISPLAY=":$(tr -d '\n' <"$work/display")"
         return 0
     fi
@@ -99,6 +108,7 @@ start_display() {
             sleep 0.1
         done
         if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            xvfb_pids+=("$xvfb_pid")
             export DISPLAY=":$n"
             return 0
         fi
@@ -145,6 +155,18 @@ wait_end() {
     wait "$pid" || end_status=$?
     untrack_pid "$pid"
     return 0
+}
+
+# wait_for_line FILE TEXT SECONDS [PID]: 0 once FILE holds a line with TEXT;
+# 1 after SECONDS, or as soon as PID has ended without it.
+wait_for_line() {
+    local tenths=$(($3 * 10))
+    until grep -aqF -- "$2" "$1" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ $tenths -gt 0 ] || return 1
+        [ -z "${4:-}" ] || kill -0 "$4" 2>/dev/null || return 1
+        sleep 0.1
+    done
 }
 
 # window_by_class CLASS SECONDS, window_by_name REGEX SECONDS: the first
