@@ -9,23 +9,14 @@ set -u
 build=$1 version=$2 source=$3 replay=$4
 class=D123987X
 
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps lintian fakeroot Xvfb xdotool readelf strip \
-            /usr/bin/import /usr/bin/compare; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing (Debian: dpkg-dev fakeroot lintian file binutils xvfb xdotool imagemagick)"; exit 1; }
-done
+. "$source/scripts/lib/real_window.sh"
+need_tools "dpkg-dev fakeroot lintian file binutils xvfb xdotool imagemagick" cpack dpkg dpkg-deb \
+    dpkg-shlibdeps lintian fakeroot Xvfb xdotool readelf strip /usr/bin/import /usr/bin/compare
 
-work=$(mktemp -d /tmp/velmora-package-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work velmora-package
 state_home="$work/state home"
 failures=0
+# Unlike the library's, one failure here does not stop the rest.
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
@@ -130,20 +121,9 @@ dpkg_root --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.
 pass "dpkg --root installs it"
 
 # --- The installed launcher under Xvfb.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fatal "Xvfb did not start"; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_display || fatal "Xvfb did not start"
+private_game_surroundings
 export XDG_STATE_HOME=$state_home HOME="$work/home"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
 
 # The title frame the game must show, drawn by velmora-replay from the installed pictures.
 mkdir "$work/replay"
@@ -154,29 +134,21 @@ printf '1 save\nend 1\n' >"$work/replay/keys.txt"
 
 "$root/usr/bin/velmora" >"$work/stderr.txt" 2>&1 &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --class "$class" | head -n 1)
+track_pid "$game_pid"
+window=$(window_by_class "$class" 10)
 [ -n "$window" ] || fatal "no window of class $class within 10 s"
 shown=false
 for _ in $(seq 50); do
-    /usr/bin/import -window "$window" -depth 8 "$work/shot.png" 2>/dev/null &&
-        [ "$(/usr/bin/compare -metric AE "$work/shot.png" "$work/replay/frame-1.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] &&
+    screenshot &&
+        [ "$(/usr/bin/compare -metric AE "$shot" "$work/replay/frame-1.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] &&
         { shown=true; break; }
     sleep 0.1
 done
 $shown || fail "the window does not show the title menu drawn from the installed pictures"
-xdotool windowfocus --sync "$window" || fatal "the window cannot be focused"
-xdotool keydown Escape
-sleep 0.1
-xdotool keyup Escape
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fatal "Esc did not end the game within 5 s"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game exited with $status"
+focus "$window" || fatal "the window cannot be focused"
+hold_key Escape 0.1
+wait_end "$game_pid" 5 || fatal "Esc did not end the game within 5 s"
+[ "$end_status" -eq 0 ] || fail "the game exited with $end_status"
 state="$state_home/velmora"
 grep -q 'Beat Rush.wav: loaded' "$state/Log.txt" 2>/dev/null || fail "the tune was not loaded"
 [ "$(readlink "$state/sozai")" = "$root/usr/share/velmora/sozai" ] ||

@@ -15,24 +15,21 @@ velmora=$(realpath "$1")
 root=$(realpath "$2")
 make_png=$(realpath "$3")
 class=D123987X
-import=/usr/bin/import
 convert=/usr/bin/convert
 
-for tool in Xvfb xdotool xdpyinfo "$import" "$convert"; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing (Debian: xvfb xdotool x11-utils imagemagick)"; exit 1; }
-done
+. "$root/scripts/lib/real_window.sh"
+need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo /usr/bin/import "$convert"
 
-work=$(mktemp -d /tmp/velmora-hostile-XXXXXX)
-xvfb_pids=()
-cleanup() {
+make_work velmora-hostile
+# The games started by start below, whose pids are in files.
+kill_started_games() {
+    local pidfile
     for pidfile in "$work"/*/pid; do
         [ -f "$pidfile" ] && kill -KILL "$(cat "$pidfile")" 2>/dev/null
     done
-    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
+    return 0
 }
-trap cleanup EXIT
+on_cleanup kill_started_games
 
 case_name=""
 fail() {
@@ -44,50 +41,26 @@ fail() {
 }
 pass() { echo "ok: $case_name"; }
 
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_game_surroundings
 # The state and cache folders, where the lock goes without a runtime
 # directory, are the test's own too.
 export HOME="$work/home"
 mkdir -m 700 "$HOME"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER XDG_STATE_HOME XDG_CACHE_HOME
-export SDL_AUDIODRIVER=dummy
-if [ -z "${LSAN_OPTIONS:-}" ]; then
-    echo "leak:libdbus-1.so" >"$work/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$work/lsan.supp"
-fi
+unset XDG_STATE_HOME XDG_CACHE_HOME
 # Where no lock can be made: no runtime directory, and a home that is a file.
 echo "not a folder" >"$work/home-file"
 no_lock=(XDG_RUNTIME_DIR= HOME="$work/home-file")
 
-# Two displays of our own, from :20 to :29.
+# Two displays of our own. VELMORA_DISPLAYS ("20 29"): the range of X
+# display numbers to try.
+range=${VELMORA_DISPLAYS:-20 29}
 displays=()
-for n in $(seq 20 29); do
-    [ ${#displays[@]} -eq 2 ] && break
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb$n.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        xvfb_pids+=("$pid")
-        displays+=(":$n")
-    else
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
+for _ in 1 2; do
+    # shellcheck disable=SC2086
+    start_display $range || { echo "FAIL: two Xvfb displays could not be started (tried $range)"; exit 1; }
+    displays+=("$DISPLAY")
 done
-[ ${#displays[@]} -eq 2 ] || { echo "FAIL: two Xvfb displays could not be started (:20 to :29)"; exit 1; }
 export DISPLAY=${displays[0]}
-
-# new_dir NAME: a fresh working directory with the assets.
-new_dir() {
-    mkdir "$work/$1"
-    ln -s "$root/sozai" "$work/$1/sozai"
-    echo "$work/$1"
-}
 
 # start DIR REDIRECTIONS [VAR=VALUE...]: the game in DIR with those shell
 # redirections and variables; its pid goes to DIR/pid, and its exit status
@@ -144,10 +117,7 @@ press_esc() {
 
 # Every line of $1 shaped "<ms>:<tabs><text>" CR LF, and the kit ended in order.
 check_log() {
-    [ -s "$1" ] || fail "$1 is missing or empty"
-    local bad
-    bad=$(LC_ALL=C grep -cvP '^[0-9]+:\t*[^\t].*\r$' "$1")
-    [ "$bad" -eq 0 ] || fail "$1 has $bad lines not shaped '<ms>:<tabs><text>' CR LF"
+    check_log_lines "$1"
     tr -d '\r' <"$1" | tail -n 1 | grep -q "kit ended$" || fail "$1 does not end with the kit ended"
 }
 
@@ -167,9 +137,8 @@ count() { grep -c -- "$1" "$2"; }
 
 # Lit pixels of the game's window: the title menu is showing, not a black window.
 shows_the_title() {
-    local shot="$work/shot.png"
     sleep 0.5
-    "$import" -window "$window" -depth 8 "$shot" 2>/dev/null || fail "no screenshot of the window"
+    screenshot || fail "no screenshot of the window"
     local lit
     lit=$("$convert" "$shot" -crop 200x60+200+280 +repage -depth 8 txt:- | grep -v '^#' | grep -vciE '#000000( |$)')
     [ "$lit" -gt 0 ] || fail "the window shows nothing where the start item belongs"
@@ -177,7 +146,7 @@ shows_the_title() {
 
 # --- A pipe nobody reads: the game must not die of SIGPIPE.
 case_name="standard error a pipe that head closes"
-dir=$(new_dir pipe)
+dir=$(game_dir pipe "$root")
 (
     cd "$dir" || exit 1
     { "$velmora" 2>&1 & echo $! >"$dir/pid"; wait $!; echo $? >"$dir/status"; } | head -n 2 >/dev/null
@@ -191,7 +160,7 @@ pass
 
 # --- Both output descriptors closed: no file of the game may become one.
 case_name="standard output and error closed"
-dir=$(new_dir closed)
+dir=$(game_dir closed "$root")
 start "$dir" ">&- 2>&-"
 window_of "$dir"
 on_null "$dir" 1 2
@@ -204,7 +173,7 @@ pass
 # --- Standard error closed, Log.txt a folder and no lock: nothing may land
 # in the X connection; Esc and SIGTERM end it at once.
 case_name="standard error closed, Log.txt a folder, no lock possible"
-dir=$(new_dir nolog)
+dir=$(game_dir nolog "$root")
 mkdir "$dir/Log.txt"
 start "$dir" "2>&-" "${no_lock[@]}"
 window_of "$dir"
@@ -225,8 +194,8 @@ case_name="the fallback lock folder made by another user"
 squatted="$HOME/.local/state/velmora-lock"
 mkdir -p -m 700 "$squatted"
 chown 65534:65534 "$squatted"
-first=$(new_dir squat1)
-second=$(new_dir squat2)
+first=$(game_dir squat1 "$root")
+second=$(game_dir squat2 "$root")
 start "$first" ">stderr.txt 2>&1" XDG_RUNTIME_DIR=
 window_of "$first"
 grep -q "velmora-lock belongs to uid 65534" "$first/Log.txt" ||
@@ -246,7 +215,7 @@ pass
 # --- No lock at all and two copies in one folder: the first one's log
 # keeps its inode and its lines.
 case_name="two copies in one folder without a lock"
-dir=$(new_dir twice)
+dir=$(game_dir twice "$root")
 start "$dir" ">stderr.txt 2>&1" "${no_lock[@]}"
 window_of "$dir"
 first_pid=$(cat "$dir/pid")
@@ -254,7 +223,7 @@ sleep 0.3
 inode=$(stat -c %i "$dir/Log.txt")
 opening=$(head -n 4 "$dir/Log.txt")
 grep -q "not checking for another copy" "$dir/Log.txt" || fail "Log.txt does not say there is no lock"
-other=$(new_dir twice-other)
+other=$(game_dir twice-other "$root")
 (cd "$dir" && exec env "${no_lock[@]}" "$velmora" >"$other/stderr.txt" 2>&1) &
 echo $! >"$other/pid"
 window_of "$other"
@@ -273,9 +242,9 @@ pass
 
 # --- One lock per display: copies on two displays both run, two on one do not.
 case_name="copies on two displays"
-one=$(new_dir display1)
-two=$(new_dir display2)
-again=$(new_dir display1-again)
+one=$(game_dir display1 "$root")
+two=$(game_dir display2 "$root")
+again=$(game_dir display1-again "$root")
 start "$one" ">stderr.txt 2>&1" DISPLAY="${displays[0]}"
 window_of "$one" "${displays[0]}"
 start "$two" ">stderr.txt 2>&1" DISPLAY="${displays[1]}"
@@ -295,14 +264,11 @@ case_name="a 4096 x 4096 picture with alpha changing at every pixel"
 peak_of() {
     local pid
     pid=$(cat "$1/pid")
-    for _ in $(seq 100); do
-        grep -q "first frame shown" "$1/Log.txt" 2>/dev/null && break
-        sleep 0.1
-    done
+    wait_for_line "$1/Log.txt" "first frame shown" 10 || true
     sleep 0.5
     awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
 }
-normal=$(new_dir normal)
+normal=$(game_dir normal "$root")
 start "$normal" ">stderr.txt 2>&1"
 window_of "$normal"
 normal_kb=$(peak_of "$normal")
