@@ -35,44 +35,16 @@ for program in "$baseline" "$floor"; do
     fi
 done
 
-work=$(mktemp -d /tmp/velmora-perf-XXXXXX)
-xvfb_pid=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/lib/real_window.sh"
+make_work velmora-perf
 fail() {
     echo "perf: $*" >&2
     exit 1
 }
-
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-
+private_game_surroundings
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
-for n in $(seq "$display_from" "$display_to"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
+start_display "$display_from" "$display_to" ||
+    fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
 
 # CPU time in ns of every thread of process $1 so far.
 cpu_ns() {
@@ -96,6 +68,7 @@ launch() {
     local start=${EPOCHREALTIME/./} shown="" pictured="" line
     (cd "$dir" && exec "$2" 2>stderr.fifo >/dev/null) &
     pid=$!
+    track_pid "$pid"
     exec {err}<"$dir/stderr.fifo"
     while IFS= read -r -t 30 -u "$err" line; do
         printf '%s\n' "$line" >>"$dir/stderr.txt"
@@ -119,13 +92,8 @@ launch() {
 # Ends the program launched last as closing its window would, and waits.
 finish() {
     kill -TERM "$pid"
-    local tenths=100
-    while kill -0 "$pid" 2>/dev/null; do
-        tenths=$((tenths - 1))
-        [ $tenths -gt 0 ] || fail "pid $pid did not end within 10 s of SIGTERM"
-        sleep 0.1
-    done
-    wait "$pid" || fail "pid $pid exited with $?"
+    wait_end "$pid" 10 || fail "pid $pid did not end within 10 s of SIGTERM"
+    [ "$end_status" -eq 0 ] || fail "pid $pid exited with $end_status"
     pid=""
     wait "$drain"
 }
@@ -152,11 +120,9 @@ frame_rate() {
              END { if (t > 0) printf "%.2f", (n - 1) * 1000 / t; else print "none" }'
 }
 
-# A key held long enough for a frame to see it, then let go.
+# Quicker than the tests' press: the figures were taken with these holds.
 press() {
-    xdotool keydown "$1"
-    sleep 0.06
-    xdotool keyup "$1"
+    hold_key "$1" 0.06
     sleep 0.06
 }
 
@@ -180,9 +146,9 @@ for _ in $(seq "$runs"); do
     launch game "$game"
     # With no window manager the window has no focus, and the game waits
     # for it.
-    window=$(xdotool search --class D123987X | head -n 1)
+    window=$(window_by_class D123987X 5)
     [ -n "$window" ] || fail "the game's window cannot be found"
-    xdotool windowfocus --sync "$window"
+    focus "$window"
     sleep 1
     hold_steady
     title_program+=("$program_pct") title_x+=("$xserver_pct")
