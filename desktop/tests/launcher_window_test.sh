@@ -13,9 +13,7 @@ make_work velmora-window
 state_home="$work/state home"
 fail() {
     echo "FAIL: $*"
-    for log in "$state_home/velmora/Log.txt" "$work/stderr.txt"; do
-        [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log" | tr -d '\r'; }
-    done
+    show_logs "$state_home/velmora/Log.txt" "$work/stderr.txt"
     exit 1
 }
 

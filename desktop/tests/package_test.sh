@@ -24,9 +24,7 @@ fail() {
 # For what the later steps cannot do without.
 fatal() {
     echo "FAIL: $*"
-    for log in "$state_home/velmora/Log.txt" "$work/stderr.txt"; do
-        [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log" | tr -d '\r'; }
-    done
+    show_logs "$state_home/velmora/Log.txt" "$work/stderr.txt"
     exit 1
 }
 pass() { echo "ok: $*"; }

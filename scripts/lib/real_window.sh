@@ -210,6 +210,16 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# show_logs FILE...: the end of each that is not empty, under its name, for
+# a fail of a script's own that knows where its game writes.
+show_logs() {
+    local log
+    for log in "$@"; do
+        [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log" | tr -d '\r'; }
+    done
+    return 0
+}
+
 # check_log_lines LOG: every line "<ms>:<tabs><text>" CR LF, the last one
 # too, or fail.
 check_log_lines() {
