@@ -107,7 +107,9 @@ start_display() {
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.1
         done
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        # Answered by our server, not by one that took the number first.
+        if xdpyinfo -display ":$n" >/dev/null 2>&1 &&
+            [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
             xvfb_pids+=("$xvfb_pid")
             export DISPLAY=":$n"
             return 0
