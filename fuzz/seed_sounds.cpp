@@ -81,4 +81,3 @@ void SoundSeeds(SeedWriter& seeds) {
         seeds.Write("wave_decode", std::string(kind.name) + ".wav", wave);
     }
 }
-

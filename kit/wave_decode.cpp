@@ -58,7 +58,8 @@ const char* ReadFormat(const unsigned char* body, uint32_t length, WaveFormat* f
     format->rate = Read32(body + 4);
     format->blockAlign = Read16(body + 12);
     format->bits = Read16(body + 14);
-    if (format->channels != 1 && format->channels != 2) return "it has neither one nor two channels";
+    if (format->channels != 1 && format->channels != 2)
+        return "it has neither one nor two channels";
     if (format->bits != 8 && format->bits != 16) return "its samples are neither 8 nor 16 bits";
     if (format->rate == 0 || format->rate > kMaxRate) return "its sample rate is out of range";
     if (format->blockAlign != format->channels * format->bits / 8)
@@ -93,8 +94,8 @@ bool ReadWaveLayout(ByteSource& file, WaveLayout* layout, std::string* reason) {
         const uint64_t room = size - at - 8;
         const bool fits = declared <= room;
         if (!haveFormat && std::memcmp(header, "fmt ", 4) == 0) {
-            const unsigned char* body = fits ? window.At(at + 8, std::min<size_t>(declared, kFmtBytes))
-                                             : nullptr;
+            const unsigned char* body =
+                fits ? window.At(at + 8, std::min<size_t>(declared, kFmtBytes)) : nullptr;
             if (!body) {
                 *reason = "its fmt chunk is cut short";
                 return false;

@@ -132,9 +132,11 @@ struct FileCase {
 TEST_F(SoundFiles, ABrokenFileIsRefusedWithItsNameAndTheReasonLogged) {
     const FileCase cases[] = {
         {"zero.wav", {}, "not a RIFF WAVE file"},
-        {"words.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+        {"words.wav",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
          "not a RIFF WAVE file"},
-        {"no-format.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+        {"no-format.wav",
+         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
          "it has no fmt chunk"},
         {"short-format.wav", Encode(With([](Wave& w) { w.formatLength = 12; })),
          "its fmt chunk is cut short"},

@@ -46,8 +46,8 @@ Bytes FmtBody(const Fmt& f) {
     Put16(&body, f.extensible ? 0xFFFE : f.tag);
     Put16(&body, f.channels);
     Put32(&body, f.rate);
-    const unsigned align = f.blockAlign >= 0 ? static_cast<unsigned>(f.blockAlign)
-                                             : f.channels * f.bits / 8;
+    const unsigned align =
+        f.blockAlign >= 0 ? static_cast<unsigned>(f.blockAlign) : f.channels * f.bits / 8;
     Put32(&body, f.rate * align);
     Put16(&body, align);
     Put16(&body, f.bits);
@@ -138,6 +138,7 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
         AudioFormat device;
         std::vector<int16_t> expected;  // then silence
     };
+    // clang-format off
     const Case cases[] = {
         {"16-bit stereo as it is", Wave(Fmt(), Pcm16({1, -2, 32767, -32768})), stereo,
          {1, -2, 32767, -32768}},
@@ -162,6 +163,7 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
                Chunk("LIST", {1, 2}, 1000)}),
          stereo, {7, 6}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Loaded l = Load(c.file);
