@@ -1,5 +1,7 @@
 #include "kit/wave_decode.h"
 
+#include "kit/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,11 +15,6 @@ constexpr unsigned char kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 
 constexpr uint32_t kMaxRate = 384000;
 // As much of a "fmt " body as anything here reads.
 constexpr size_t kFmtBytes = 40;
-
-unsigned Read16(const unsigned char* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Chunk headers come through a window of the file read in blocks, so that a
 // file of a million empty chunks costs a few hundred reads, not millions.

@@ -1,18 +1,10 @@
 #include "tools/asset_gen/ico_write.h"
 
+#include "kit/little_endian.h"
+
 #include <cstdio>
 
 namespace {
-
-void Put16(std::vector<unsigned char>& out, uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void Put32(std::vector<unsigned char>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A bottom-up 32-bit bitmap with its alpha, then the 1-bit mask that
 // programs without alpha use: set where the picture is fully clear.
