@@ -20,6 +20,4 @@ void LoadAssets() {
     musicSound = LoadSoundFile("sozai/Beat Rush.wav", 3, -1);
 }
 
-void DrawImageAt(int x, int y, int handle) {
-    DrawImageRotated(x, y, 1.0, 0.0, handle, 1, 0);
-}
+void DrawImageAt(int x, int y, int handle) { DrawImageRotated(x, y, 1.0, 0.0, handle, 1, 0); }

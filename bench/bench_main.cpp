@@ -15,10 +15,10 @@ namespace {
 
 double ToNs(double value, benchmark::TimeUnit unit) {
     switch (unit) {
-    case benchmark::kSecond: return value * 1e9;
-    case benchmark::kMillisecond: return value * 1e6;
-    case benchmark::kMicrosecond: return value * 1e3;
-    default: return value;
+        case benchmark::kSecond: return value * 1e9;
+        case benchmark::kMillisecond: return value * 1e6;
+        case benchmark::kMicrosecond: return value * 1e3;
+        default: return value;
     }
 }
 

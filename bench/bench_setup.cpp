@@ -30,8 +30,8 @@ bool StartKit() {
     workDir = MakeFreshDir("velmora-bench");
     if (workDir.empty()) return false;
     std::error_code error;
-    fs::create_directory_symlink(fs::path(VELMORA_SOURCE_DIR) / "sozai", fs::path(workDir) / "sozai",
-                                 error);
+    fs::create_directory_symlink(fs::path(VELMORA_SOURCE_DIR) / "sozai",
+                                 fs::path(workDir) / "sozai", error);
     if (error) return false;
     fs::current_path(workDir, error);
     if (error) return false;
@@ -74,7 +74,7 @@ void BenchRefillTicks() { HeadlessConfigure(Script()); }
 bool BenchTicksRunningOut() { return HeadlessCurrentTick() > kTicks - 16; }
 
 void SetBenchBoard(BenchBoard which) {
-    const Rows& rows = which == BenchBoard::Empty ? kEmpty
+    const Rows& rows = which == BenchBoard::Empty   ? kEmpty
                        : which == BenchBoard::Mixed ? kMixed
                                                     : kFull;
     int discs = 0;

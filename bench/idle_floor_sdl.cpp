@@ -55,9 +55,9 @@ int main(int, char**) {
         std::fprintf(stderr, "SDL cannot start: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("idle floor", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                          SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("idle floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                         kHeight, SDL_WINDOW_SHOWN);
     if (!window) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -71,8 +71,10 @@ int main(int, char**) {
     wanted.samples = 512;
     wanted.callback = Silence;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device == 0) std::fprintf(stderr, "no audio device: %s\n", SDL_GetError());
-    else SDL_PauseAudioDevice(device, 0);
+    if (device == 0)
+        std::fprintf(stderr, "no audio device: %s\n", SDL_GetError());
+    else
+        SDL_PauseAudioDevice(device, 0);
 
     if (!ShowOnce(window)) {
         std::fprintf(stderr, "the frame cannot be shown: %s\n", SDL_GetError());

@@ -22,7 +22,7 @@ struct Shape {
 
 // One pixel, a black key, thin lines longer than the screen, a disc-sized
 // blended picture.
-constexpr Shape kShapes[] = {{1, 1, false}, {3, 2, false}, {5, 4, true},  {1, 700, true},
+constexpr Shape kShapes[] = {{1, 1, false},   {3, 2, false},  {5, 4, true}, {1, 700, true},
                              {700, 1, false}, {40, 40, true}, {2, 1, true}};
 std::vector<int> handles;
 

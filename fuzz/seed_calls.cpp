@@ -16,7 +16,7 @@ const char* const kTexts[] = {
     "Esc\x82\xc5\x8f\x49\x97\xb9",
     "\xb1\xb2\xb3 half-width \xdf",  // half-width katakana
     "\x81",                          // a lead byte with nothing after it
-    "\x81\x7f\xfc\xfc\xef\x40",       // pairs no font has
+    "\x81\x7f\xfc\xfc\xef\x40",      // pairs no font has
     "\x01\x09\x0a\x0d\x1b\x7f",
 };
 
@@ -61,11 +61,13 @@ void LineSeeds(SeedWriter& seeds) {
     struct Call {
         int x1, y1, x2, y2, thickness;
     };
+    // clang-format off
     const Call calls[] = {
         {117, 140, 117, 450, 1},   {117, 450, 432, 450, 1},       {0, 0, 639, 479, 3},
         {639, 0, 0, 479, 7},       {-1000, 5, 2000, 470, 1},       {320, -5, 321, 900, 20},
         {-2147483647 - 1, 0, 2147483647, 479, 2}, {5, 5, 5, 5, 1}, {0, 100, 640, 101, 0},
     };
+    // clang-format on
     int n = 0;
     for (const Call& c : calls) {
         ByteWriter w;

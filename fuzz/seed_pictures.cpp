@@ -94,8 +94,8 @@ Bytes TinyPng(const PngKind& kind, int width, int height) {
     for (size_t i = 0; i < samples.size(); ++i) {
         // Palette indices stay inside the four colours.
         const auto value = static_cast<png_byte>(i * 37 + 11);
-        samples[i] = kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 8 ? value % 4
-                                                                                     : value;
+        samples[i] =
+            kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 8 ? value % 4 : value;
     }
     if (kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 4)
         for (png_byte& b : samples) b &= 0x33;
@@ -113,8 +113,8 @@ Bytes ReadFile(const fs::path& path) {
 
 // Whole or sheet, count byte, across, down, tile width, tile height (each
 // one less than the value meant), then the file.
-Bytes PictureFileInput(bool sheet, int count, int across, int down, int tileWidth,
-                       int tileHeight, const Bytes& file) {
+Bytes PictureFileInput(bool sheet, int count, int across, int down, int tileWidth, int tileHeight,
+                       const Bytes& file) {
     ByteWriter w;
     w.Put<uint8_t>(sheet ? 1 : 0);
     for (int v : {count, across, down, tileWidth, tileHeight}) w.Put(static_cast<uint8_t>(v - 1));
@@ -140,4 +140,3 @@ void PictureSeeds(SeedWriter& seeds, const fs::path& sozai) {
     // The game's own call: 12 tiles, 4 across, 3 down, 40 x 40.
     seeds.Write("picture_file", "ball-sheet", PictureFileInput(true, 12, 4, 3, 40, 40, discs));
 }
-

@@ -1,5 +1,7 @@
 #include "fuzz/seeds.h"
 
+#include "kit/little_endian.h"
+
 #include <cstdint>
 
 namespace {
@@ -25,16 +27,6 @@ constexpr WaveKind kWaveKinds[] = {
     {"ima-adpcm", 0x11, 1, 22050, 4, false, false},
     {"mulaw", 7, 1, 8000, 8, false, false},
 };
-
-void Put16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void Put32(Bytes& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 void PutChunk(Bytes& out, const char* id, const Bytes& body) {
     out.insert(out.end(), id, id + 4);
@@ -81,4 +73,3 @@ void SoundSeeds(SeedWriter& seeds) {
         seeds.Write("wave_decode", std::string(kind.name) + ".wav", wave);
     }
 }
-

@@ -31,8 +31,7 @@ void BackendSetTitle(const char* utf8);
 // PresentFrame: sends the given rectangles of the width x height XRGB
 // frame to the window, the whole frame when the window has lost its
 // picture, and nothing when count is 0. false when showing failed.
-bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects,
-                    int count);
+bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects, int count);
 // PresentFrame, after the frame is sent: waits for the next refresh.
 void BackendAwaitRefresh();
 // Handles pending window events.

@@ -128,8 +128,7 @@ struct TurnedBox {
     int left, top, right, bottom;
 };
 
-bool FindTurnedBox(const Surface& image, const KitRect& clip, const Placement& at,
-                   TurnedBox* box) {
+bool FindTurnedBox(const Surface& image, const KitRect& clip, const Placement& at, TurnedBox* box) {
     if (!(at.scale > 0) || !std::isfinite(at.scale) || !std::isfinite(at.angle)) return false;
     box->cosine = std::cos(at.angle);
     box->sine = std::sin(at.angle);
@@ -233,8 +232,8 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
     if (!picture) return -1;
     FrameOp op{};
     op.kind = OpKind::Image;
-    op.image = ImageArgs{x, y, scale, angle, handle, picture->serial, transparent != 0,
-                         mirror != 0};
+    op.image =
+        ImageArgs{x, y, scale, angle, handle, picture->serial, transparent != 0, mirror != 0};
     if (ImageBounds(*picture, op.image, target->width, target->height, &op.bounds))
         FrameRecord(op, nullptr);
     return 0;

@@ -26,8 +26,7 @@ public:
     MemorySource(const unsigned char* data, size_t size) : bytes_(data, data + size) {}
 
     uint64_t Size() const override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, unsigned char* into, size_t size,
-                  std::string* reason) override {
+    size_t ReadAt(uint64_t offset, unsigned char* into, size_t size, std::string* reason) override {
         const size_t at = static_cast<size_t>(std::min<uint64_t>(offset, bytes_.size()));
         const size_t n = std::min(size, bytes_.size() - at);
         if (n > 0) std::memcpy(into, bytes_.data() + at, n);

@@ -24,7 +24,7 @@ int OpenForReading(const char* cp932Path, std::string* reason) {
     if (fd >= 0) return fd;
     const int error = errno;
     // A folder cannot be opened at all there.
-    FileInfo info {};
+    FileInfo info{};
     if (error == EACCES && ::_wstat64(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         *reason = "not a file";
     else
@@ -96,9 +96,8 @@ public:
 
     uint64_t Size() const override { return size_; }
 
-    size_t ReadAt(uint64_t offset, unsigned char* into, size_t size,
-                  std::string* reason) override {
-        FileInfo info {};
+    size_t ReadAt(uint64_t offset, unsigned char* into, size_t size, std::string* reason) override {
+        FileInfo info{};
         // A removed file stays readable while it is open here, but it is
         // no longer the game's: its sound ends as if it had shrunk to nothing.
         if (FileStatus(fd_, &info) == 0 && info.st_nlink == 0) {
@@ -133,13 +132,13 @@ std::unique_ptr<ByteSource> OpenFileSource(const char* cp932Path, size_t maxByte
     }
     const int fd = OpenForReading(cp932Path, reason);
     if (fd < 0) return nullptr;
-    FileInfo info {};
+    FileInfo info{};
     if (!CheckOpened(fd, maxBytes, &info, reason)) return nullptr;
     return std::make_unique<FileSource>(fd, static_cast<uint64_t>(info.st_size));
 }
 
-bool ReadWholeFile(const char* cp932Path, size_t maxBytes,
-                   std::vector<unsigned char>* contents, std::string* reason) {
+bool ReadWholeFile(const char* cp932Path, size_t maxBytes, std::vector<unsigned char>* contents,
+                   std::string* reason) {
     contents->clear();
     if (!cp932Path || !*cp932Path) {
         *reason = "no path";
@@ -147,7 +146,7 @@ bool ReadWholeFile(const char* cp932Path, size_t maxBytes,
     }
     const int fd = OpenForReading(cp932Path, reason);
     if (fd < 0) return false;
-    FileInfo info {};
+    FileInfo info{};
     if (!CheckOpened(fd, maxBytes, &info, reason)) return false;
     bool ok = true;
     {

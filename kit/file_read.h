@@ -11,8 +11,8 @@
 #include <vector>
 
 // false with a short reason ("missing", "not a file", "too large", ...).
-bool ReadWholeFile(const char* cp932Path, size_t maxBytes,
-                   std::vector<unsigned char>* contents, std::string* reason);
+bool ReadWholeFile(const char* cp932Path, size_t maxBytes, std::vector<unsigned char>* contents,
+                   std::string* reason);
 
 // The file open for reading at offsets for as long as the source lives;
 // its Size() is the size it had when opened. Reading it comes up short,

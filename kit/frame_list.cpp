@@ -15,28 +15,28 @@ bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0;
 bool SameOp(const FrameList& a, const FrameOp& x, const FrameList& b, const FrameOp& y) {
     if (x.kind != y.kind) return false;
     switch (x.kind) {
-    case OpKind::Clear:
-        return x.bounds.left == y.bounds.left && x.bounds.top == y.bounds.top &&
-               x.bounds.right == y.bounds.right && x.bounds.bottom == y.bounds.bottom;
-    case OpKind::Image: {
-        const ImageArgs& p = x.image;
-        const ImageArgs& q = y.image;
-        return p.x == q.x && p.y == q.y && SameDouble(p.scale, q.scale) &&
-               SameDouble(p.angle, q.angle) && p.serial == q.serial &&
-               p.transparent == q.transparent && p.mirror == q.mirror;
-    }
-    case OpKind::Text: {
-        const TextArgs& p = x.text;
-        const TextArgs& q = y.text;
-        return p.x == q.x && p.y == q.y && p.pixel == q.pixel && p.length == q.length &&
-               std::memcmp(a.TextOf(x), b.TextOf(y), p.length) == 0;
-    }
-    case OpKind::Line: {
-        const LineArgs& p = x.line;
-        const LineArgs& q = y.line;
-        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 &&
-               p.pixel == q.pixel && p.thickness == q.thickness;
-    }
+        case OpKind::Clear:
+            return x.bounds.left == y.bounds.left && x.bounds.top == y.bounds.top &&
+                   x.bounds.right == y.bounds.right && x.bounds.bottom == y.bounds.bottom;
+        case OpKind::Image: {
+            const ImageArgs& p = x.image;
+            const ImageArgs& q = y.image;
+            return p.x == q.x && p.y == q.y && SameDouble(p.scale, q.scale) &&
+                   SameDouble(p.angle, q.angle) && p.serial == q.serial &&
+                   p.transparent == q.transparent && p.mirror == q.mirror;
+        }
+        case OpKind::Text: {
+            const TextArgs& p = x.text;
+            const TextArgs& q = y.text;
+            return p.x == q.x && p.y == q.y && p.pixel == q.pixel && p.length == q.length &&
+                   std::memcmp(a.TextOf(x), b.TextOf(y), p.length) == 0;
+        }
+        case OpKind::Line: {
+            const LineArgs& p = x.line;
+            const LineArgs& q = y.line;
+            return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 &&
+                   p.pixel == q.pixel && p.thickness == q.thickness;
+        }
     }
     return false;
 }
@@ -59,16 +59,16 @@ KitRect Intersection(const KitRect& a, const KitRect& b) {
 
 void DrawOp(Surface& target, const FrameOp& op, const unsigned char* text, const KitRect& clip) {
     switch (op.kind) {
-    case OpKind::Clear: RasterClear(target, Intersection(op.bounds, clip)); break;
-    case OpKind::Image: {
-        // Only the same picture, never one given the number after a release.
-        const Picture* picture = HandleGet<Picture>(op.image.handle);
-        if (picture && picture->serial == op.image.serial)
-            RasterImage(target, clip, *picture, op.image);
-        break;
-    }
-    case OpKind::Text: RasterText(target, clip, op.text, text); break;
-    case OpKind::Line: RasterLine(target, clip, op.line); break;
+        case OpKind::Clear: RasterClear(target, Intersection(op.bounds, clip)); break;
+        case OpKind::Image: {
+            // Only the same picture, never one given the number after a release.
+            const Picture* picture = HandleGet<Picture>(op.image.handle);
+            if (picture && picture->serial == op.image.serial)
+                RasterImage(target, clip, *picture, op.image);
+            break;
+        }
+        case OpKind::Text: RasterText(target, clip, op.text, text); break;
+        case OpKind::Line: RasterLine(target, clip, op.line); break;
     }
 }
 
@@ -101,8 +101,7 @@ void Damage::Add(const KitRect& rect) {
 void FindDamage(const FrameList& before, const FrameList& after, Damage* damage) {
     const size_t n = before.ops.size(), m = after.ops.size();
     size_t head = 0;
-    while (head < n && head < m && SameOp(before, before.ops[head], after, after.ops[head]))
-        ++head;
+    while (head < n && head < m && SameOp(before, before.ops[head], after, after.ops[head])) ++head;
     size_t tail = 0;
     while (tail < n - head && tail < m - head &&
            SameOp(before, before.ops[n - 1 - tail], after, after.ops[m - 1 - tail]))

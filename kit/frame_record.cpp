@@ -10,7 +10,7 @@ struct FrameState {
     FrameList shown;  // what the screen holds, when shownKnown
     bool shownKnown = false;
     bool windowHasFrame = false;  // the window shows the back buffer, sent before
-    FrameList next;   // this frame, since its last whole clear
+    FrameList next;               // this frame, since its last whole clear
     // next describes this frame: not over the caps, and lists are kept.
     bool nextComplete = true;
     // The back buffer holds this frame so far rather than the screen.
@@ -32,9 +32,8 @@ KitRect Whole(const Surface& surface) { return KitRect{0, 0, surface.width, surf
 
 bool IsWholeClear(const FrameOp& op, const Surface& surface) {
     const KitRect whole = Whole(surface);
-    return op.kind == OpKind::Clear && op.bounds.left == whole.left &&
-           op.bounds.top == whole.top && op.bounds.right == whole.right &&
-           op.bounds.bottom == whole.bottom;
+    return op.kind == OpKind::Clear && op.bounds.left == whole.left && op.bounds.top == whole.top &&
+           op.bounds.right == whole.right && op.bounds.bottom == whole.bottom;
 }
 
 // The back buffer stops holding the screen, so a copy keeps it for re-shows.

@@ -59,8 +59,7 @@ uint32_t BigEndian32(const unsigned char* bytes) {
 
 // The sides as the IHDR states them, read before libpng so that a huge
 // picture is reported as such rather than by libpng's limit message.
-bool DeclaredSides(const unsigned char* data, size_t size, uint32_t* width,
-                   uint32_t* height) {
+bool DeclaredSides(const unsigned char* data, size_t size, uint32_t* width, uint32_t* height) {
     if (size < kSignatureBytes + 16 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
     *width = BigEndian32(data + 16);
     *height = BigEndian32(data + 20);
@@ -140,8 +139,8 @@ void BytesToPixels(Surface* image) {
     for (uint32_t& pixel : image->pixels) {
         unsigned char bytes[4];
         std::memcpy(bytes, &pixel, sizeof bytes);
-        pixel = uint32_t{bytes[3]} << 24 | uint32_t{bytes[0]} << 16 |
-                uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]};
+        pixel = uint32_t{bytes[3]} << 24 | uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 |
+                uint32_t{bytes[2]};
     }
 }
 
@@ -160,8 +159,7 @@ std::string FailureReason(const Decoding& decoding) {
 
 }  // namespace
 
-bool DecodePng(const unsigned char* data, size_t size, Picture* picture,
-               std::string* reason) {
+bool DecodePng(const unsigned char* data, size_t size, Picture* picture, std::string* reason) {
     picture->image = Surface();
     picture->hasAlpha = false;
     if (!data || size < kSignatureBytes || png_sig_cmp(data, 0, kSignatureBytes) != 0) {
@@ -180,8 +178,7 @@ bool DecodePng(const unsigned char* data, size_t size, Picture* picture,
     decoding.size = size;
     decoding.image = &picture->image;
     decoding.rows = &rows;
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool created = info != nullptr;
     const bool ok = created && RunLibpng(png, info, &decoding);

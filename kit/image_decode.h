@@ -17,7 +17,6 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{16} << 20;
 // with an alpha channel or a tRNS chunk keep their alpha; every other
 // picture, and every grey one, gets alpha 0xFF and hasAlpha false.
 // false with a short reason, leaving the picture empty.
-bool DecodePng(const unsigned char* data, size_t size, Picture* picture,
-               std::string* reason);
+bool DecodePng(const unsigned char* data, size_t size, Picture* picture, std::string* reason);
 
 #endif

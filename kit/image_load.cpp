@@ -39,8 +39,7 @@ std::unique_ptr<Picture> LoadPicture(const char* path) {
     return picture;
 }
 
-std::unique_ptr<Picture> CutTile(const Picture& sheet, int left, int top, int width,
-                                 int height) {
+std::unique_ptr<Picture> CutTile(const Picture& sheet, int left, int top, int width, int height) {
     auto tile = std::make_unique<Picture>();
     tile->hasAlpha = sheet.hasAlpha;
     tile->image.width = width;
@@ -63,13 +62,12 @@ int LoadImageFile(const char* path, int) {
     return HandleAdd(HandleKind::Picture, std::move(picture));
 }
 
-int LoadTileSheet(const char* path, int count, int across, int down, int tileWidth,
-                  int tileHeight, int* handles, int) {
-    if (count <= 0 || across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
-        !handles || count > int64_t{across} * down) {
-        LogLine("%s: bad tile sheet request (%d tiles, %d x %d of %d x %d pixels%s)",
-                Shown(path), count, across, down, tileWidth, tileHeight,
-                handles ? "" : ", nowhere to put them");
+int LoadTileSheet(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
+                  int* handles, int) {
+    if (count <= 0 || across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0 || !handles ||
+        count > int64_t{across} * down) {
+        LogLine("%s: bad tile sheet request (%d tiles, %d x %d of %d x %d pixels%s)", Shown(path),
+                count, across, down, tileWidth, tileHeight, handles ? "" : ", nowhere to put them");
         return -1;
     }
     const std::unique_ptr<Picture> sheet = LoadPicture(path);
@@ -81,9 +79,9 @@ int LoadTileSheet(const char* path, int count, int across, int down, int tileWid
         const int64_t left = int64_t{tileWidth} * (i % across);
         const int64_t top = int64_t{tileHeight} * (i / across);
         if (left >= image.width || top >= image.height) {
-            LogLine("%s: tile %d at (%lld, %lld) lies outside the %d x %d picture",
-                    Shown(path), i, static_cast<long long>(left),
-                    static_cast<long long>(top), image.width, image.height);
+            LogLine("%s: tile %d at (%lld, %lld) lies outside the %d x %d picture", Shown(path), i,
+                    static_cast<long long>(left), static_cast<long long>(top), image.width,
+                    image.height);
             // No released number may stay behind: a later load could reuse it.
             for (int made = 0; made < i; ++made) {
                 HandleRelease(handles[made]);
@@ -94,9 +92,8 @@ int LoadTileSheet(const char* path, int count, int across, int down, int tileWid
         // A tile running over the edge keeps only the part inside.
         const int width = static_cast<int>(std::min<int64_t>(tileWidth, image.width - left));
         const int height = static_cast<int>(std::min<int64_t>(tileHeight, image.height - top));
-        handles[i] = HandleAdd(HandleKind::Picture,
-                               CutTile(*sheet, static_cast<int>(left),
-                                       static_cast<int>(top), width, height));
+        handles[i] = HandleAdd(HandleKind::Picture, CutTile(*sheet, static_cast<int>(left),
+                                                            static_cast<int>(top), width, height));
     }
     return 0;
 }

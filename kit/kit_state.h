@@ -10,9 +10,9 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
 struct KitState {
-    bool windowed = false;      // as asked by ChangeWindowMode
-    bool started = false;       // PlatformInit succeeded, PlatformEnd not yet run
-    bool closed = false;        // the window was closed; never reopens
+    bool windowed = false;  // as asked by ChangeWindowMode
+    bool started = false;   // PlatformInit succeeded, PlatformEnd not yet run
+    bool closed = false;    // the window was closed; never reopens
     // Between presents it holds the frame on screen: what is drawn is kept
     // as a list (kit/frame_record.h), and whoever reads it mid-frame asks
     // FrameForReading first.

@@ -8,7 +8,7 @@ struct Voice {
     MixerClip* clip = nullptr;  // nullptr: free
     SoundRing* ring = nullptr;  // one of the clip's
     bool loop = false;
-    uint64_t ticket = 0;        // larger is newer
+    uint64_t ticket = 0;  // larger is newer
     // Output frame outIndex of pass `pass` lies `fraction` device-rate
     // steps after file frame `before`; stepping keeps the exact position
     // outIndex * fileRate / deviceRate without dividing anew each frame.
@@ -228,8 +228,8 @@ bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
     feed->generation = ring.generation;
     feed->at = ring.end;
     feed->fileFrame = fileFrame;
-    feed->frames = std::min({Wanted(*neediest), ring.soundFrames - fileFrame,
-                             uint64_t{maxBytes / ring.frameBytes}});
+    feed->frames = std::min(
+        {Wanted(*neediest), ring.soundFrames - fileFrame, uint64_t{maxBytes / ring.frameBytes}});
     return feed->frames > 0;
 }
 

@@ -12,7 +12,7 @@
 // A stretch of one picture row that a transparent draw copies or blends
 // alike; the pixels between runs are holes and are skipped.
 struct PictureRun {
-    int start;   // first column
+    int start;  // first column
     int length;
     bool blend;  // partly transparent: mixed by alpha; otherwise copied
 };

@@ -7,7 +7,6 @@
 // pixels: width * height values 0xAARRGGBB, rows top to bottom.
 // withAlpha false writes RGB and ignores the top byte. path is a plain
 // file-system path (not CP932). Returns false when the file cannot be written.
-bool WritePngFile(const char* path, int width, int height,
-                  const uint32_t* pixels, bool withAlpha);
+bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels, bool withAlpha);
 
 #endif

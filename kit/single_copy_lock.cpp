@@ -82,7 +82,8 @@ std::string Mode(const struct stat& info) {
 
 // Ours and nobody else's to enter.
 bool IsPrivate(const struct stat& info, std::string* why) {
-    if (!S_ISDIR(info.st_mode)) *why = "is not a directory";
+    if (!S_ISDIR(info.st_mode))
+        *why = "is not a directory";
     else if (info.st_uid != ::getuid())
         *why = "belongs to uid " + std::to_string(info.st_uid);
     else if ((info.st_mode & 077) != 0)
@@ -97,7 +98,8 @@ bool IsPrivate(const struct stat& info, std::string* why) {
 bool IsSteady(const struct stat& info, std::string* why) {
     const bool othersWrite = (info.st_mode & S_IWOTH) != 0 ||
                              ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getgid());
-    if (!S_ISDIR(info.st_mode)) *why = "is not a directory";
+    if (!S_ISDIR(info.st_mode))
+        *why = "is not a directory";
     else if (info.st_uid != ::getuid() && info.st_uid != 0)
         *why = "belongs to uid " + std::to_string(info.st_uid);
     else if (othersWrite)
@@ -179,8 +181,7 @@ std::string LockSessionName(const LockEnvironment& env) {
     // SDL's own order: a driver asked for by name, otherwise X11 wherever
     // DISPLAY is set, otherwise Wayland, whose default display is wayland-0.
     const std::string driver = FirstDriver(env.videoDriver);
-    const bool x11 = driver == "x11" ||
-                     (driver != "wayland" && env.x11Display && *env.x11Display);
+    const bool x11 = driver == "x11" || (driver != "wayland" && env.x11Display && *env.x11Display);
     if (x11) return "x11-" + FileNamePart(WithoutScreen(env.x11Display ? env.x11Display : ""));
     const char* wayland =
         env.waylandDisplay && *env.waylandDisplay ? env.waylandDisplay : "wayland-0";
@@ -191,11 +192,13 @@ LockFolder OpenLockFolder(const LockEnvironment& env) {
     LockFolder folder;
     if (TryRuntimeDir(env.runtimeDir, &folder)) return folder;
     const std::string home = HomeFolder(env.home);
-    const std::string state =
-        Absolute(env.stateHome) ? env.stateHome : home.empty() ? "" : home + "/.local/state";
+    const std::string state = Absolute(env.stateHome) ? env.stateHome
+                              : home.empty()          ? ""
+                                                      : home + "/.local/state";
     if (TryBelow(state, &folder)) return folder;
-    const std::string cache =
-        Absolute(env.cacheHome) ? env.cacheHome : home.empty() ? "" : home + "/.cache";
+    const std::string cache = Absolute(env.cacheHome) ? env.cacheHome
+                              : home.empty()          ? ""
+                                                      : home + "/.cache";
     if (TryBelow(cache, &folder)) return folder;
     if (state.empty() && cache.empty()) Refuse(&folder, "~", "cannot be found (HOME is not set)");
     return folder;

@@ -13,15 +13,15 @@
 struct SoundRing {
     // Left uninitialised: a ring that never plays costs no resident memory.
     std::unique_ptr<unsigned char[]> bytes;
-    uint64_t capacity = 0;     // frames
+    uint64_t capacity = 0;  // frames
     unsigned frameBytes = 0;
     uint64_t soundFrames = 0;  // frames of one pass through the file
     // capacity == soundFrames: the whole sound fits, is read once per play
     // and serves every pass.
     bool whole = false;
-    uint64_t start = 0;  // the first stream frame the play still needs
-    uint64_t end = 0;    // one past the last stream frame read (whole: file frames read)
-    bool failed = false; // the file gave no more: the play ends where the ring does
+    uint64_t start = 0;       // the first stream frame the play still needs
+    uint64_t end = 0;         // one past the last stream frame read (whole: file frames read)
+    bool failed = false;      // the file gave no more: the play ends where the ring does
     uint64_t generation = 0;  // changes at every start and stop of a play
 
     SoundRing(uint64_t soundFrames_, unsigned frameBytes_, size_t maxBytes)
@@ -53,7 +53,8 @@ struct SoundRing {
         while (frames > 0) {
             const uint64_t slot = end % capacity;
             const uint64_t run = frames < capacity - slot ? frames : capacity - slot;
-            std::memcpy(bytes.get() + slot * frameBytes, from, static_cast<size_t>(run) * frameBytes);
+            std::memcpy(bytes.get() + slot * frameBytes, from,
+                        static_cast<size_t>(run) * frameBytes);
             from += run * frameBytes;
             frames -= run;
             end += run;

@@ -12,9 +12,7 @@ struct Surface {
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top to bottom
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
-    const uint32_t* Row(int y) const {
-        return pixels.data() + static_cast<size_t>(y) * width;
-    }
+    const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
 #endif

@@ -56,8 +56,8 @@ RowSpan RowsIn(int64_t y, int clipTop, int clipBottom) {
 }
 
 // Rows are 16 bits with the left column at bit 15; narrow ones are shifted up.
-void DrawCell(Surface& target, const KitRect& clip, const RowSpan& rows, int64_t left,
-              int width, const uint16_t* wideRows, const uint8_t* narrowRows, uint32_t pixel) {
+void DrawCell(Surface& target, const KitRect& clip, const RowSpan& rows, int64_t left, int width,
+              const uint16_t* wideRows, const uint8_t* narrowRows, uint32_t pixel) {
     const int firstColumn = static_cast<int>(std::clamp<int64_t>(clip.left - left, 0, 16));
     const int endColumn = static_cast<int>(std::clamp<int64_t>(clip.right - left, 0, width));
     if (firstColumn >= endColumn) return;
@@ -133,14 +133,12 @@ int DrawTextAt(int x, int y, const char* text, int colour, int /*edgeColour*/) {
     if (bytes == first) return 0;
     FrameOp op{};
     op.kind = OpKind::Text;
-    op.text = TextArgs{static_cast<int>(firstPen), y,
-                       static_cast<uint32_t>(colour) & 0xFFFFFFu, 0,
+    op.text = TextArgs{static_cast<int>(firstPen), y, static_cast<uint32_t>(colour) & 0xFFFFFFu, 0,
                        static_cast<uint32_t>(bytes - first)};
-    op.bounds = KitRect{static_cast<int>(std::max<int64_t>(firstPen, 0)),
-                        static_cast<int>(std::max<int64_t>(y, 0)),
-                        static_cast<int>(std::min<int64_t>(pen, target->width)),
-                        static_cast<int>(std::min<int64_t>(int64_t{y} + kGlyphHeight,
-                                                           target->height))};
+    op.bounds = KitRect{
+        static_cast<int>(std::max<int64_t>(firstPen, 0)), static_cast<int>(std::max<int64_t>(y, 0)),
+        static_cast<int>(std::min<int64_t>(pen, target->width)),
+        static_cast<int>(std::min<int64_t>(int64_t{y} + kGlyphHeight, target->height))};
     FrameRecord(op, first);
     return 0;
 }

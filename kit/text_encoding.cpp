@@ -33,7 +33,8 @@ std::wstring Cp932ToWide(const char* text) {
         const int take = lead && at + 1 < length ? 2 : 1;
         wchar_t out[2];
         const int made = lead && take == 1 ? 0
-                         : MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text + at, take, out, 2);
+                                           : MultiByteToWideChar(932, MB_ERR_INVALID_CHARS,
+                                                                 text + at, take, out, 2);
         if (made > 0) {
             result.append(out, static_cast<size_t>(made));
             at += static_cast<size_t>(take);
@@ -50,8 +51,8 @@ std::string Cp932ToUtf8(const char* text) {
     if (PlainAscii(text, std::strlen(text))) return text;
     const std::wstring wide = Cp932ToWide(text);
     const int wideLength = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0,
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
     if (bytes > 0)
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &result[0], bytes, nullptr,

@@ -1,5 +1,7 @@
 #include "kit/wave_decode.h"
 
+#include "kit/little_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,11 +15,6 @@ constexpr unsigned char kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 
 constexpr uint32_t kMaxRate = 384000;
 // As much of a "fmt " body as anything here reads.
 constexpr size_t kFmtBytes = 40;
-
-unsigned Read16(const unsigned char* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Chunk headers come through a window of the file read in blocks, so that a
 // file of a million empty chunks costs a few hundred reads, not millions.
@@ -58,7 +55,8 @@ const char* ReadFormat(const unsigned char* body, uint32_t length, WaveFormat* f
     format->rate = Read32(body + 4);
     format->blockAlign = Read16(body + 12);
     format->bits = Read16(body + 14);
-    if (format->channels != 1 && format->channels != 2) return "it has neither one nor two channels";
+    if (format->channels != 1 && format->channels != 2)
+        return "it has neither one nor two channels";
     if (format->bits != 8 && format->bits != 16) return "its samples are neither 8 nor 16 bits";
     if (format->rate == 0 || format->rate > kMaxRate) return "its sample rate is out of range";
     if (format->blockAlign != format->channels * format->bits / 8)
@@ -93,8 +91,8 @@ bool ReadWaveLayout(ByteSource& file, WaveLayout* layout, std::string* reason) {
         const uint64_t room = size - at - 8;
         const bool fits = declared <= room;
         if (!haveFormat && std::memcmp(header, "fmt ", 4) == 0) {
-            const unsigned char* body = fits ? window.At(at + 8, std::min<size_t>(declared, kFmtBytes))
-                                             : nullptr;
+            const unsigned char* body =
+                fits ? window.At(at + 8, std::min<size_t>(declared, kFmtBytes)) : nullptr;
             if (!body) {
                 *reason = "its fmt chunk is cut short";
                 return false;

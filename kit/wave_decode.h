@@ -32,7 +32,7 @@ bool ReadWaveLayout(ByteSource& file, WaveLayout* layout, std::string* reason);
 
 // One frame of the file in the device's channel count (1 or 2): a mono
 // frame goes to both channels, a stereo one to a mono device averaged.
-void WaveFrameToDevice(const unsigned char* frame, const WaveFormat& format,
-                       int deviceChannels, int32_t out[2]);
+void WaveFrameToDevice(const unsigned char* frame, const WaveFormat& format, int deviceChannels,
+                       int32_t out[2]);
 
 #endif

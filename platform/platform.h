@@ -27,10 +27,10 @@ int MakeColor(int red, int green, int blue);
 
 // Pictures.
 int LoadImageFile(const char* path, int ignored);
-int LoadTileSheet(const char* path, int count, int across, int down,
-                  int tileWidth, int tileHeight, int* handles, int ignored);
-int DrawImageRotated(int x, int y, double scale, double angle, int handle,
-                     int transparent, int mirror);
+int LoadTileSheet(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
+                  int* handles, int ignored);
+int DrawImageRotated(int x, int y, double scale, double angle, int handle, int transparent,
+                     int mirror);
 
 // Text and lines.
 int DrawTextAt(int x, int y, const char* text, int colour, int edgeColour);

@@ -57,46 +57,46 @@ std::string RandomText(ByteReader& in) {
 ScriptOp RandomOp(ByteReader& in, const std::vector<int>& pictures) {
     ScriptOp op{};
     const auto kind = in.Take<uint8_t>();
-    op.call = kind < 24 ? Call::WholeClear
-              : kind < 56 ? Call::ClearRect
+    op.call = kind < 24    ? Call::WholeClear
+              : kind < 56  ? Call::ClearRect
               : kind < 128 ? Call::Image
               : kind < 192 ? Call::Text
                            : Call::Line;
     op.a = in.Coordinate();
     op.b = in.Coordinate();
     switch (op.call) {
-    case Call::WholeClear: break;
-    case Call::ClearRect:
-        op.c = in.Coordinate();
-        op.d = in.Coordinate();
-        break;
-    case Call::Image: {
-        const auto which = in.Take<uint8_t>();
-        op.handle = which < 240 && !pictures.empty() ? pictures[which % pictures.size()]
-                                                     : in.Take<int32_t>();
-        const auto plain = in.Take<uint8_t>();
-        // Any double now and then; mostly what callers pass.
-        const int scaleKind = plain & 3, angleKind = plain >> 2 & 3;
-        op.scale = scaleKind == 3   ? in.Take<double>()
-                   : scaleKind == 2 ? in.Take<uint8_t>() / 64.0
-                                    : 1.0;
-        op.angle = angleKind == 3   ? in.Take<double>()
-                   : angleKind == 2 ? in.Take<int8_t>() * (kPi / 16)
-                                    : 0.0;
-        op.transparent = (plain & 0x30) != 0x30;
-        op.mirror = (plain & 0x40) != 0;
-        break;
-    }
-    case Call::Text:
-        op.colour = in.Take<int32_t>();
-        op.text = RandomText(in);
-        break;
-    case Call::Line:
-        op.c = in.Coordinate();
-        op.d = in.Coordinate();
-        op.colour = in.Take<int32_t>();
-        op.thickness = in.Take<int8_t>() % 7;
-        break;
+        case Call::WholeClear: break;
+        case Call::ClearRect:
+            op.c = in.Coordinate();
+            op.d = in.Coordinate();
+            break;
+        case Call::Image: {
+            const auto which = in.Take<uint8_t>();
+            op.handle = which < 240 && !pictures.empty() ? pictures[which % pictures.size()]
+                                                         : in.Take<int32_t>();
+            const auto plain = in.Take<uint8_t>();
+            // Any double now and then; mostly what callers pass.
+            const int scaleKind = plain & 3, angleKind = plain >> 2 & 3;
+            op.scale = scaleKind == 3   ? in.Take<double>()
+                       : scaleKind == 2 ? in.Take<uint8_t>() / 64.0
+                                        : 1.0;
+            op.angle = angleKind == 3   ? in.Take<double>()
+                       : angleKind == 2 ? in.Take<int8_t>() * (kPi / 16)
+                                        : 0.0;
+            op.transparent = (plain & 0x30) != 0x30;
+            op.mirror = (plain & 0x40) != 0;
+            break;
+        }
+        case Call::Text:
+            op.colour = in.Take<int32_t>();
+            op.text = RandomText(in);
+            break;
+        case Call::Line:
+            op.c = in.Coordinate();
+            op.d = in.Coordinate();
+            op.colour = in.Take<int32_t>();
+            op.thickness = in.Take<int8_t>() % 7;
+            break;
     }
     return op;
 }
@@ -117,32 +117,34 @@ ScriptFrame NextFrame(ByteReader& in, const ScriptFrame& last, const std::vector
     const auto flags = in.Take<uint8_t>();
     std::vector<ScriptOp>& ops = frame.ops;
     switch (mode % 6) {
-    case 0: {  // a new frame
-        ops.clear();
-        const size_t count = in.Take<uint8_t>() % 32;
-        for (size_t i = 0; i < count; ++i) ops.push_back(RandomOp(in, pictures));
-        break;
-    }
-    case 1: break;  // the same as the last
-    case 2:         // one operation differs
-        if (!ops.empty()) Nudge(ops[in.Take<uint8_t>() % ops.size()], in, pictures);
-        break;
-    case 3:  // many differ
-        for (size_t i = 0; i < ops.size(); ++i)
-            if (in.Take<uint8_t>() & 1) Nudge(ops[i], in, pictures);
-        break;
-    case 4:  // only the order differs
-        if (ops.size() >= 2) {
-            const size_t i = in.Take<uint8_t>() % ops.size(), j = in.Take<uint8_t>() % ops.size();
-            std::swap(ops[i], ops[j]);
+        case 0: {  // a new frame
+            ops.clear();
+            const size_t count = in.Take<uint8_t>() % 32;
+            for (size_t i = 0; i < count; ++i) ops.push_back(RandomOp(in, pictures));
+            break;
         }
-        break;
-    case 5:  // one more or one fewer
-        if (in.Take<uint8_t>() & 1 || ops.empty())
-            ops.insert(ops.begin() + in.Take<uint8_t>() % (ops.size() + 1), RandomOp(in, pictures));
-        else
-            ops.erase(ops.begin() + in.Take<uint8_t>() % ops.size());
-        break;
+        case 1: break;  // the same as the last
+        case 2:         // one operation differs
+            if (!ops.empty()) Nudge(ops[in.Take<uint8_t>() % ops.size()], in, pictures);
+            break;
+        case 3:  // many differ
+            for (size_t i = 0; i < ops.size(); ++i)
+                if (in.Take<uint8_t>() & 1) Nudge(ops[i], in, pictures);
+            break;
+        case 4:  // only the order differs
+            if (ops.size() >= 2) {
+                const size_t i = in.Take<uint8_t>() % ops.size(),
+                             j = in.Take<uint8_t>() % ops.size();
+                std::swap(ops[i], ops[j]);
+            }
+            break;
+        case 5:  // one more or one fewer
+            if (in.Take<uint8_t>() & 1 || ops.empty())
+                ops.insert(ops.begin() + in.Take<uint8_t>() % (ops.size() + 1),
+                           RandomOp(in, pictures));
+            else
+                ops.erase(ops.begin() + in.Take<uint8_t>() % ops.size());
+            break;
     }
     frame.startsCleared = (flags & 7) != 0;
     frame.readAt = (flags & 0x18) == 0x18 ? in.Take<uint8_t>() % (ops.size() + 1) : kNever;
@@ -154,16 +156,16 @@ ScriptFrame NextFrame(ByteReader& in, const ScriptFrame& last, const std::vector
 
 int Run(const ScriptOp& op) {
     switch (op.call) {
-    case Call::WholeClear: return ClearTarget(nullptr);
-    case Call::ClearRect: {
-        const KitRect rect{op.a, op.b, op.c, op.d};
-        return ClearTarget(&rect);
-    }
-    case Call::Image:
-        return DrawImageRotated(op.a, op.b, op.scale, op.angle, op.handle, op.transparent,
-                                op.mirror);
-    case Call::Text: return DrawTextAt(op.a, op.b, op.text.c_str(), op.colour, 0);
-    case Call::Line: return DrawLineSegment(op.a, op.b, op.c, op.d, op.colour, op.thickness);
+        case Call::WholeClear: return ClearTarget(nullptr);
+        case Call::ClearRect: {
+            const KitRect rect{op.a, op.b, op.c, op.d};
+            return ClearTarget(&rect);
+        }
+        case Call::Image:
+            return DrawImageRotated(op.a, op.b, op.scale, op.angle, op.handle, op.transparent,
+                                    op.mirror);
+        case Call::Text: return DrawTextAt(op.a, op.b, op.text.c_str(), op.colour, 0);
+        case Call::Line: return DrawLineSegment(op.a, op.b, op.c, op.d, op.colour, op.thickness);
     }
     return 0;
 }
@@ -188,8 +190,7 @@ void RunAll(const std::vector<ScriptFrame>& frames, bool retained, Outcome& outc
         if (frame.startsCleared) outcome.results.push_back(ClearTarget(nullptr));
         for (size_t i = 0; i <= frame.ops.size(); ++i) {
             if (i == frame.readAt && retained) FrameForReading();
-            if (i == frame.pokeAt)
-                FrameForWriting().Row(frame.pokeY)[frame.pokeX] = 0x00A5C3E1u;
+            if (i == frame.pokeAt) FrameForWriting().Row(frame.pokeY)[frame.pokeX] = 0x00A5C3E1u;
             if (i < frame.ops.size()) outcome.results.push_back(Run(frame.ops[i]));
         }
         outcome.results.push_back(PresentFrame());
@@ -204,9 +205,8 @@ std::string Describe(const std::vector<uint32_t>& kept, const std::vector<uint32
     for (size_t i = 0; i < kept.size() && i < direct.size(); ++i) {
         if (kept[i] == direct[i]) continue;
         std::ostringstream out;
-        out << "after present " << frame << ", pixel (" << i % 640 << ", " << i / 640
-            << ") is " << std::hex << kept[i] << " through the lists and " << direct[i]
-            << " drawn at once";
+        out << "after present " << frame << ", pixel (" << i % 640 << ", " << i / 640 << ") is "
+            << std::hex << kept[i] << " through the lists and " << direct[i] << " drawn at once";
         return out.str();
     }
     return "after present " + std::to_string(frame) + ", the frames differ in size";
@@ -221,7 +221,7 @@ std::vector<int> LoadDifferentialPictures(const std::string& dir) {
     };
     // A blended disc-sized one, a keyed one with holes, odd and even sides,
     // lines longer than the screen, one pixel.
-    const Shape shapes[] = {{40, 40, true}, {41, 40, false}, {3, 5, true},  {700, 1, false},
+    const Shape shapes[] = {{40, 40, true}, {41, 40, false}, {3, 5, true},   {700, 1, false},
                             {1, 1, true},   {17, 9, false},  {50, 50, true}, {50, 50, false}};
     std::vector<int> handles;
     for (const Shape& shape : shapes) {

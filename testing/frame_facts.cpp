@@ -51,7 +51,8 @@ bool EscHintShown(const Frame& frame) {
 // screen never counts as showing it.
 bool HelpTextShown(const Frame& frame) {
     const int right = kHelpTextX + 272;  // 10 half-width and 12 full-width characters
-    return frame.LitIn(kGridRight + kGlyphWidth, kHelpTextY + 1, right, kHelpTextY + kGlyphHeight) > 0;
+    return frame.LitIn(kGridRight + kGlyphWidth, kHelpTextY + 1, right, kHelpTextY + kGlyphHeight) >
+           0;
 }
 
 bool BoardShown(const Frame& frame) { return frame.At(kGridLeft, 300) != 0; }

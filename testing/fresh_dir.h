@@ -28,8 +28,8 @@ inline std::string MakeFreshDir(const std::string& stem) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path dir =
-            base / (stem + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(now) + "-" + std::to_string(made++));
+            base / (stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now) +
+                    "-" + std::to_string(made++));
         if (std::filesystem::create_directory(dir, error)) return dir.string();
     }
     return "";

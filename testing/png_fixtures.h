@@ -18,7 +18,7 @@ struct TestPng {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlaced = false;
-    std::vector<uint8_t> rows;          // packed samples, top row first, as stored
+    std::vector<uint8_t> rows;  // packed samples, top row first, as stored
     std::vector<png_color> palette;
     std::vector<uint8_t> paletteAlpha;  // tRNS of a palette picture
     bool keyed = false;                 // tRNS of a grey or RGB picture
@@ -35,7 +35,8 @@ inline void Append(png_structp png, png_bytep data, png_size_t length) {
 inline void Flush(png_structp) {}
 
 // Everything with a destructor lives in the caller, outside the setjmp.
-inline bool Encode(const TestPng& fixture, png_bytep* rowPointers, std::vector<unsigned char>* out) {
+inline bool Encode(const TestPng& fixture, png_bytep* rowPointers,
+                   std::vector<unsigned char>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

@@ -69,7 +69,8 @@ void LinkAssets(const fs::path& from, const fs::path& to) {
     std::error_code error;
     fs::create_directory(to, error);
     for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename(), error);
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), to / entry.path().filename(), error);
     }
 }
 
@@ -105,7 +106,8 @@ int RunIn(const fs::path& dir, const std::string& out, int) {
         if (!started) error = GetLastError();
     }
     if (!started) {
-        const std::string why = "the runner cannot be started (error " + std::to_string(error) + ")\n";
+        const std::string why =
+            "the runner cannot be started (error " + std::to_string(error) + ")\n";
         DWORD written = 0;
         WriteFile(errors, why.data(), static_cast<DWORD>(why.size()), &written, nullptr);
     }

@@ -87,7 +87,8 @@ void CheckScenarioCase(const ScenarioCase& scenario) {
         std::string fact, seen;
         while (facts >> fact) {
             if (!Holds(fact, f.tick, r, &seen))
-                ADD_FAILURE() << "tick " << f.tick << ": " << fact << " does not hold (" << seen << ")";
+                ADD_FAILURE() << "tick " << f.tick << ": " << fact << " does not hold (" << seen
+                              << ")";
         }
     }
 }

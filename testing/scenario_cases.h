@@ -43,10 +43,10 @@ inline std::ostream& operator<<(std::ostream& out, const ScenarioCase& scenario)
 }
 
 // One test per case of a table, named Cases/SUITE.Holds/<case name>.
-#define SCENARIO_CASES(SUITE, TABLE)                                        \
-    class SUITE : public ::testing::TestWithParam<ScenarioCase> {};         \
-    TEST_P(SUITE, Holds) { CheckScenarioCase(GetParam()); }                 \
-    INSTANTIATE_TEST_SUITE_P(Cases, SUITE, ::testing::ValuesIn(TABLE),      \
+#define SCENARIO_CASES(SUITE, TABLE)                                   \
+    class SUITE : public ::testing::TestWithParam<ScenarioCase> {};    \
+    TEST_P(SUITE, Holds) { CheckScenarioCase(GetParam()); }            \
+    INSTANTIATE_TEST_SUITE_P(Cases, SUITE, ::testing::ValuesIn(TABLE), \
                              [](const auto& info) { return std::string(info.param.name); })
 
 #endif

@@ -21,8 +21,8 @@ struct HeadlessConfig {
     // Tick 0 is start-up; tick n is the n-th pass of the game's loop. Past the
     // last tick the window is closed, so every run ends.
     std::vector<HeadlessTick> ticks;
-    bool noDisplay = false;          // the window cannot be opened
-    bool otherCopyRunning = false;   // the single-copy lock is taken
+    bool noDisplay = false;         // the window cannot be opened
+    bool otherCopyRunning = false;  // the single-copy lock is taken
     // Called at every present: its number (1-based) and the pixels shown.
     std::function<void(int present, const uint32_t* pixels)> onPresent;
 };

@@ -14,7 +14,7 @@ struct SdlWindowState {
     bool focused = false;
     bool minimised = false;
     bool hidden = false;
-    bool exposed = false;   // since the last BackendPollEvents
+    bool exposed = false;     // since the last BackendPollEvents
     bool mustResend = false;  // the window's picture was lost: send it even if unchanged
     bool frameShown = false;  // a frame, the black one at the opening, is up
 };

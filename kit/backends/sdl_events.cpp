@@ -10,26 +10,26 @@ void SdlHandleEvent(const SDL_Event& event) {
     }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: state.quit = true; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: state.focused = true; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: state.focused = false; break;
-    case SDL_WINDOWEVENT_MINIMIZED: state.minimised = true; break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        state.minimised = false;
-        state.mustResend = true;
-        break;
-    case SDL_WINDOWEVENT_SHOWN:
-        state.hidden = false;
-        state.mustResend = true;
-        break;
-    case SDL_WINDOWEVENT_HIDDEN: state.hidden = true; break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        state.exposed = true;
-        state.mustResend = true;
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: state.mustResend = true; break;
-    default: break;
+        case SDL_WINDOWEVENT_CLOSE: state.quit = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: state.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: state.focused = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: state.minimised = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            state.minimised = false;
+            state.mustResend = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            state.hidden = false;
+            state.mustResend = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN: state.hidden = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            state.exposed = true;
+            state.mustResend = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: state.mustResend = true; break;
+        default: break;
     }
 }
 

@@ -44,8 +44,8 @@ bool BackendClaimInstance() {
     const int openError = errno;
     ::close(folder.fd);
     if (fd < 0) {
-        LogLine("%s cannot be opened (%s); not checking for another copy",
-                LogPath(path).c_str(), std::strerror(openError));
+        LogLine("%s cannot be opened (%s); not checking for another copy", LogPath(path).c_str(),
+                std::strerror(openError));
         return true;
     }
     int taken;
@@ -68,9 +68,10 @@ bool BackendClaimInstance() {
 void SdlCheckInstanceSession(const char* driver) {
     if (lockFile < 0 || !driver) return;
     if (lockedSession.compare(0, std::strlen(driver) + 1, std::string(driver) + "-") != 0)
-        LogLine("the single-copy lock is for the session %s, but SDL opened the window with "
-                "its %s driver",
-                lockedSession.c_str(), driver);
+        LogLine(
+            "the single-copy lock is for the session %s, but SDL opened the window with "
+            "its %s driver",
+            lockedSession.c_str(), driver);
 }
 
 void SdlReleaseInstance() {

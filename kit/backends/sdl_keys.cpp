@@ -13,6 +13,7 @@ struct KeyPair {
 
 // DirectInput codes are the PC keyboard's set-1 scan codes, with 0x80 added
 // for the keys that send an 0xE0 prefix.
+// clang-format off
 constexpr KeyPair kKeys[] = {
     {0x01, SDL_SCANCODE_ESCAPE},
     {0x02, SDL_SCANCODE_1}, {0x03, SDL_SCANCODE_2}, {0x04, SDL_SCANCODE_3},
@@ -59,6 +60,7 @@ constexpr KeyPair kKeys[] = {
     {0xD3, SDL_SCANCODE_DELETE}, {0xDB, SDL_SCANCODE_LGUI}, {0xDC, SDL_SCANCODE_RGUI},
     {0xDD, SDL_SCANCODE_APPLICATION},
 };
+// clang-format on
 
 }  // namespace
 

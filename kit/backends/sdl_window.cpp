@@ -48,9 +48,10 @@ bool BackendOpenWindow(int width, int height) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!ShowsAWindow(driver)) {
-        LogLine("no display: SDL found only its \"%s\" video driver, which shows no window "
-                "(is DISPLAY or WAYLAND_DISPLAY set?)",
-                driver ? driver : "(none)");
+        LogLine(
+            "no display: SDL found only its \"%s\" video driver, which shows no window "
+            "(is DISPLAY or WAYLAND_DISPLAY set?)",
+            driver ? driver : "(none)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -63,9 +64,9 @@ bool BackendOpenWindow(int width, int height) {
     state = SdlWindowState();
     // A fixed size, opened hidden so that the window manager finds the icon
     // and the decoration hints in place when it first sees the window.
-    state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
-                                    SDL_WINDOW_HIDDEN);
+    state.window =
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                         width, height, SDL_WINDOW_HIDDEN);
     if (!state.window) {
         LogLine("the window cannot be created (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -95,8 +96,7 @@ bool BackendOpenWindow(int width, int height) {
     }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
-    LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", width, height, driver,
-            hz);
+    LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", width, height, driver, hz);
     return true;
 }
 

@@ -15,8 +15,8 @@ void SdlSetWindowIcon(SDL_Window* window) {
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon.image.pixels.data(), icon.image.width, icon.image.height, 32,
-        icon.image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        icon.image.pixels.data(), icon.image.width, icon.image.height, 32, icon.image.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         LogLine("the window icon cannot be made (%s)", SDL_GetError());
         return;

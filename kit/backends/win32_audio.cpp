@@ -70,7 +70,8 @@ void ReleaseDevice() {
     if (device) {
         waveOutReset(device);
         for (WAVEHDR& header : headers)
-            if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device, &header, sizeof header);
+            if (header.dwFlags & WHDR_PREPARED)
+                waveOutUnprepareHeader(device, &header, sizeof header);
         waveOutClose(device);
     }
     device = nullptr;
@@ -96,9 +97,8 @@ bool BackendOpenAudio(AudioFormat* format) {
     }
     // The mapper converts to whatever the hardware takes, so the mixer
     // always works in this one format.
-    const MMRESULT opened =
-        waveOutOpen(&device, WAVE_MAPPER, &wanted, reinterpret_cast<DWORD_PTR>(bufferDone), 0,
-                    CALLBACK_EVENT);
+    const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, &wanted,
+                                        reinterpret_cast<DWORD_PTR>(bufferDone), 0, CALLBACK_EVENT);
     if (opened != MMSYSERR_NOERROR) {
         device = nullptr;
         LogLine("no audio device: waveOut cannot be opened (error %u)", opened);
@@ -141,6 +141,7 @@ void BackendCloseAudio() {
     stopping = true;
     SetEvent(bufferDone);
     if (feeder.joinable()) feeder.join();
-    if (queueFailed) LogLine("the audio device refused some sound buffers; part of the sound was lost");
+    if (queueFailed)
+        LogLine("the audio device refused some sound buffers; part of the sound was lost");
     ReleaseDevice();
 }

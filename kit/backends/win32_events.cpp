@@ -9,45 +9,37 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
         message != WM_SYSKEYUP)
         return 0;
     switch (message) {
-    case WM_CLOSE:
-        // The window stays until BackendClose: the game decides when to end.
-        state.quit = true;
-        return 0;
-    case WM_SETFOCUS:
-        state.focused = true;
-        return 0;
-    case WM_KILLFOCUS:
-        state.focused = false;
-        Win32ForgetKeys();
-        return 0;
-    case WM_SIZE:
-        state.minimised = wParam == SIZE_MINIMIZED;
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the frame covers it all
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (dc) Win32FramePaint(dc);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_SCREENSAVE:
-        case SC_MONITORPOWER:
+        case WM_CLOSE:
+            // The window stays until BackendClose: the game decides when to end.
+            state.quit = true;
             return 0;
-        case SC_KEYMENU:
-            // Alt or F10 alone would stop the game in the menu loop; Alt+Space
-            // still opens the system menu.
-            if (lParam == 0) return 0;
-            break;
-        default:
-            break;
+        case WM_SETFOCUS: state.focused = true; return 0;
+        case WM_KILLFOCUS:
+            state.focused = false;
+            Win32ForgetKeys();
+            return 0;
+        case WM_SIZE: state.minimised = wParam == SIZE_MINIMIZED; return 0;
+        case WM_ERASEBKGND: return 1;  // the frame covers it all
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            if (dc) Win32FramePaint(dc);
+            EndPaint(window, &paint);
+            return 0;
         }
-        break;
-    default:
-        break;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER: return 0;
+                case SC_KEYMENU:
+                    // Alt or F10 alone would stop the game in the menu loop; Alt+Space
+                    // still opens the system menu.
+                    if (lParam == 0) return 0;
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -41,10 +41,10 @@ int DirectInputCode(WPARAM virtualKey, LPARAM lParam) {
 
 UINT AsyncKey(WPARAM virtualKey, int code) {
     switch (virtualKey) {
-    case VK_SHIFT: return code == 0x36 ? VK_RSHIFT : VK_LSHIFT;
-    case VK_CONTROL: return code & 0x80 ? VK_RCONTROL : VK_LCONTROL;
-    case VK_MENU: return code & 0x80 ? VK_RMENU : VK_LMENU;
-    default: return static_cast<UINT>(virtualKey);
+        case VK_SHIFT: return code == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+        case VK_CONTROL: return code & 0x80 ? VK_RCONTROL : VK_LCONTROL;
+        case VK_MENU: return code & 0x80 ? VK_RMENU : VK_LMENU;
+        default: return static_cast<UINT>(virtualKey);
     }
 }
 
@@ -53,11 +53,11 @@ UINT AsyncKey(WPARAM virtualKey, int code) {
 bool Win32KeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     bool down;
     switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: down = true; break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: down = false; break;
-    default: return false;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: down = true; break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: down = false; break;
+        default: return false;
     }
     const int code = DirectInputCode(wParam, lParam);
     if (code > 0) {

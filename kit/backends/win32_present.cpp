@@ -27,12 +27,12 @@ bool Win32FrameStart(int width, int height) {
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;  // top row first, as the back buffer
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;     // 0x00RRGGBB, as the back buffer
+    info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB, as the back buffer
     info.bmiHeader.biCompression = BI_RGB;
     memoryDc = CreateCompatibleDC(nullptr);
     void* pixels = nullptr;
-    bitmap = memoryDc ? CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0)
-                      : nullptr;
+    bitmap =
+        memoryDc ? CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
     if (!bitmap || !pixels) {
         Win32FrameStop();
         return false;

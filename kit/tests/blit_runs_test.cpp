@@ -1,7 +1,7 @@
 // Unscaled, unturned transparent draws go by the runs prepared at load; they
 // must give exactly what the pixel-by-pixel draw gives.
-#include "kit/handles.h"
 #include "kit/frame_record.h"
+#include "kit/handles.h"
 #include "kit/kit_state.h"
 #include "kit/picture.h"
 #include "platform/platform.h"
@@ -99,7 +99,7 @@ struct PictureCase {
 
 TEST(DrawRuns, GiveThePixelByPixelResultWhereverThePictureIsClipped) {
     ScopedKit kit;
-    const PictureCase pictures[] = {{1, 1, true},  {1, 5, false}, {5, 4, true},  {37, 9, true},
+    const PictureCase pictures[] = {{1, 1, true},   {1, 5, false},  {5, 4, true},  {37, 9, true},
                                     {37, 9, false}, {64, 6, false}, {3, 40, true}, {130, 7, true}};
     uint32_t seed = 1;
     for (const PictureCase& p : pictures) {
@@ -118,9 +118,9 @@ TEST(DrawRuns, GiveThePixelByPixelResultWhereverThePictureIsClipped) {
         const int w = p.width, h = p.height;
         // Top-left corners: inside, and cut at each edge from one column or
         // row in to one left over, and wholly off.
-        const int corners[][2] = {{300, 200}, {-1, 200},      {1 - w, 200},    {639, 200},
-                                  {641 - w, 200}, {300, -1},  {300, 1 - h},    {300, 479},
-                                  {-3, -2},   {637, 478},     {-w, 200},       {300, 480}};
+        const int corners[][2] = {{300, 200},     {-1, 200},  {1 - w, 200}, {639, 200},
+                                  {641 - w, 200}, {300, -1},  {300, 1 - h}, {300, 479},
+                                  {-3, -2},       {637, 478}, {-w, 200},    {300, 480}};
         for (const auto& corner : corners) {
             SCOPED_TRACE(testing::Message() << w << "x" << h << (p.alpha ? " alpha" : " keyed")
                                             << " from " << corner[0] << ", " << corner[1]);

@@ -1,5 +1,5 @@
-#include "kit/handles.h"
 #include "kit/frame_record.h"
+#include "kit/handles.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/png_fixtures.h"
@@ -69,7 +69,7 @@ struct PlaceCase {
 TEST(DrawImageRotated, UnscaledCopyCoversExactlyItsRectangle) {
     ScopedKit kit;
     const PlaceCase cases[] = {
-        {40, 40, 140, 200, 120, 180}, {3, 5, 10, 10, 9, 8}, {4, 1, 100, 50, 98, 50},
+        {40, 40, 140, 200, 120, 180}, {3, 5, 10, 10, 9, 8},       {4, 1, 100, 50, 98, 50},
         {1, 1, 7, 7, 7, 7},           {5, 2, 300, 300, 298, 299}, {2, 3, 50, 60, 49, 59},
     };
     for (const PlaceCase& c : cases) {
@@ -92,10 +92,9 @@ TEST(DrawImageRotated, UnscaledCopyIsClippedAtEveryEdgeAndAnyCoordinate) {
     const std::vector<uint32_t> source = Distinct(4, 4);
     const int handle = Load("p.png", TruecolourPng(4, 4, source, false));
     const PlaceCase cases[] = {
-        {4, 4, 0, 0, -2, -2},         {4, 4, 639, 479, 637, 477},
-        {4, 4, 641, 240, 639, 238},   {4, 4, 642, 240, 640, 238},
-        {4, 4, -1, 240, -3, 238},     {4, 4, -2, 240, -4, 238},
-        {4, 4, 320, -1, 318, -3},     {4, 4, 320, 481, 318, 479},
+        {4, 4, 0, 0, -2, -2},       {4, 4, 639, 479, 637, 477}, {4, 4, 641, 240, 639, 238},
+        {4, 4, 642, 240, 640, 238}, {4, 4, -1, 240, -3, 238},   {4, 4, -2, 240, -4, 238},
+        {4, 4, 320, -1, 318, -3},   {4, 4, 320, 481, 318, 479},
     };
     for (const PlaceCase& c : cases) {
         for (int mirror = 0; mirror <= 1; ++mirror) {
@@ -124,10 +123,12 @@ struct ScaleCase {
 
 TEST(DrawImageRotated, WholeScalesRepeatEachPixelAsABlock) {
     ScopedKit kit;
+    // clang-format off
     const ScaleCase cases[] = {
         {2, 2, 2, 100, 100, 98, 98}, {1, 1, 3, 100, 100, 99, 99}, {3, 1, 2, 100, 100, 97, 99},
         {3, 2, 3, 200, 200, 196, 197},
     };
+    // clang-format on
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " times " << c.factor);
         const std::vector<uint32_t> source = Distinct(c.width, c.height);
@@ -198,9 +199,8 @@ TEST(DrawImageRotated, UnusableScalesAndAnglesDrawNothing) {
     const int handle = Load("p.png", TruecolourPng(4, 4, Distinct(4, 4), false));
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double transforms[][2] = {{nan, 0.0}, {inf, 0.0},  {-inf, 0.0}, {0.0, 0.0},
-                                    {-1.0, 0.0}, {-0.0, 1.0}, {1.0, nan},  {1.0, inf},
-                                    {2.0, -inf}, {nan, nan}};
+    const double transforms[][2] = {{nan, 0.0},  {inf, 0.0}, {-inf, 0.0}, {0.0, 0.0},  {-1.0, 0.0},
+                                    {-0.0, 1.0}, {1.0, nan}, {1.0, inf},  {2.0, -inf}, {nan, nan}};
     for (const auto& t : transforms) {
         SCOPED_TRACE(testing::Message() << "scale " << t[0] << " angle " << t[1]);
         Fill(0);
@@ -265,6 +265,7 @@ TEST(DrawImageRotated, AlphaBlendsWhileOtherPicturesKeyOutBlack) {
     ScopedKit kit;
     // 200,100,0 at alpha 128 over 0x40,0x60,0x80: (s*128 + d*127 + 127) / 255.
     const uint32_t half = 0x846240;
+    // clang-format off
     const TransparencyCase cases[] = {
         {"rgba", TruecolourPng(4, 1, {0x80C86400, 0xFF000000, 0x00FFFFFF, 0xFF123456}, true), 1,
          {half, 0x000000, kBackground, 0x123456}},
@@ -282,16 +283,17 @@ TEST(DrawImageRotated, AlphaBlendsWhileOtherPicturesKeyOutBlack) {
         {"rgb opaque", TruecolourPng(2, 1, {0x000000, 0x123456}, false), 0, {0x000000, 0x123456}},
         {"grey+alpha opaque", GreyAlpha({0, 255, 200, 0}), 0, {0x000000, 0xC8C8C8}},
     };
+    // clang-format on
     for (const TransparencyCase& c : cases) {
         const int handle = Load("p.png", c.png);
         for (int mirror = 0; mirror <= 1; ++mirror) {
             for (double angle : {0.0, 2 * kPi}) {
-                SCOPED_TRACE(testing::Message() << c.name << " mirror " << mirror << " angle "
-                                                << angle);
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " mirror " << mirror << " angle " << angle);
                 Fill(kBackground);
                 const int width = static_cast<int>(c.expected.size());
-                EXPECT_EQ(DrawImageRotated(100 + width / 2, 100, 1.0, angle, handle,
-                                           c.transparent, mirror),
+                EXPECT_EQ(DrawImageRotated(100 + width / 2, 100, 1.0, angle, handle, c.transparent,
+                                           mirror),
                           0);
                 for (int i = 0; i < width; ++i) {
                     const int from = mirror ? width - 1 - i : i;

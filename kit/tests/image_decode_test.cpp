@@ -57,6 +57,7 @@ TEST(DecodePng, EveryColourTypeBecomesArgbWithTheRightAlphaRule) {
     std::vector<uint32_t> nineOpaque;
     for (uint32_t p : nine) nineOpaque.push_back(p | 0xFF000000u);
 
+    // clang-format off
     const DecodeCase cases[] = {
         {"rgb", TruecolourPng(2, 1, {0x000000, 0x123456}, false), {0xFF000000, 0xFF123456},
          false},
@@ -87,6 +88,7 @@ TEST(DecodePng, EveryColourTypeBecomesArgbWithTheRightAlphaRule) {
          {0x80AB01FF}, true},
         {"interlaced", Interlaced(TruecolourPng(3, 3, nine, false)), nineOpaque, false},
     };
+    // clang-format on
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<unsigned char> bytes = EncodePng(c.png);

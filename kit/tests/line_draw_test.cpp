@@ -156,8 +156,8 @@ TEST(DrawLineSegment, DrawsTheFirstPointButNotTheLastInEveryDirection) {
 
 TEST(DrawLineSegment, CoincidingPointsDrawNothing) {
     ScopedKit kit;
-    const Segment points[] = {{5, 5, 5, 5}, {0, 0, 0, 0}, {639, 479, 639, 479},
-                              {INT_MIN, INT_MAX, INT_MIN, INT_MAX}};
+    const Segment points[] = {
+        {5, 5, 5, 5}, {0, 0, 0, 0}, {639, 479, 639, 479}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}};
     for (const Segment& p : points) {
         for (int thickness : {1, 3}) {
             Draw(p, thickness);

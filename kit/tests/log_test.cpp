@@ -1,8 +1,8 @@
 #include "kit/log.h"
 #include "testing/test_kit.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32

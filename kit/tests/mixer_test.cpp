@@ -33,15 +33,14 @@ using TestClip = std::unique_ptr<MixerClip, StopAndDelete>;
 
 // A clip of 16-bit samples at `rate`, read from memory; ringFrames 0 is the
 // kit's own ring size.
-TestClip Clip(const std::vector<int16_t>& samples, unsigned channels,
-                                int plays = 1, size_t ringFrames = 0, uint32_t rate = kRate) {
+TestClip Clip(const std::vector<int16_t>& samples, unsigned channels, int plays = 1,
+              size_t ringFrames = 0, uint32_t rate = kRate) {
     WaveLayout layout;
     layout.format = WaveFormat{channels, rate, 16, channels * 2};
     layout.frames = samples.size() / channels;
     const size_t ringBytes = ringFrames ? ringFrames * channels * 2 : kMixerRingBytes;
-    return TestClip(new MixerClip("test.wav", layout,
-                                  std::make_unique<MemorySource>(Pcm16(samples)), plays,
-                                  ringBytes));
+    return TestClip(new MixerClip(
+        "test.wav", layout, std::make_unique<MemorySource>(Pcm16(samples)), plays, ringBytes));
 }
 
 // Channel 0 holds RampValue, channel 1 (if any) its negation, so a swapped
@@ -77,7 +76,8 @@ std::vector<int16_t> Mix(int frames, int channels, int chunk, bool feed = true) 
 
 std::vector<int> Channel(const std::vector<int16_t>& mixed, int channels, int channel) {
     std::vector<int> values;
-    for (size_t i = static_cast<size_t>(channel); i < mixed.size(); i += static_cast<size_t>(channels))
+    for (size_t i = static_cast<size_t>(channel); i < mixed.size();
+         i += static_cast<size_t>(channels))
         values.push_back(mixed[i]);
     return values;
 }
@@ -100,6 +100,7 @@ struct EndCase {
 };
 
 TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
+    // clang-format off
     const EndCase cases[] = {
         {2, 3, false, 8, 6, 0},          {2, 3, false, 1, 6, 0},       {1, 3, false, 4, 6, 0},
         {2, 3, true, 8, 7, 0},           {2, 3, true, 2, 9, 0},        {1, 5, true, 3, 17, 0},
@@ -109,10 +110,11 @@ TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
         {2, 5, true, 1, 40, 2},          {2, 700, true, 64, 3000, 100},
         {1, 1500, false, 100, 2000, 150}, {1, 1500, true, 333, 4000, 700},
     };
+    // clang-format on
     for (const EndCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.channels << " channels, " << c.clipFrames
-                                          << " frames, loop " << c.loop << ", chunk " << c.chunk
-                                          << ", ring " << c.ringFrames);
+        SCOPED_TRACE(::testing::Message()
+                     << c.channels << " channels, " << c.clipFrames << " frames, loop " << c.loop
+                     << ", chunk " << c.chunk << ", ring " << c.ringFrames);
         MixerReset(AudioFormat{kRate, c.channels});
         auto clip = Clip(Ramp(c.clipFrames, c.channels), static_cast<unsigned>(c.channels), 1,
                          c.ringFrames);
@@ -122,8 +124,10 @@ TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
         const std::vector<int16_t> mixed = Mix(c.mixFrames, c.channels, c.chunk);
         std::vector<int> expected;
         for (int i = 0; i < c.mixFrames; ++i) {
-            if (c.loop) expected.push_back(RampValue(i % c.clipFrames));
-            else expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
+            if (c.loop)
+                expected.push_back(RampValue(i % c.clipFrames));
+            else
+                expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
         }
         EXPECT_EQ(Channel(mixed, c.channels, 0), expected);
         if (c.channels == 2) {
@@ -138,9 +142,9 @@ TEST_F(MixerTest, OnceStopsAtTheEndAndRepeatWraps) {
 TEST_F(MixerTest, MonoClipsSoundAlikeOnEveryChannel) {
     // The long ones cross the mixer's own working chunks and a wrap.
     const EndCase cases[] = {
-        {2, 3, false, 8, 6, 0},      {2, 3, true, 2, 9, 0},          {2, 5, true, 3, 17, 0},
-        {2, 1, true, 7, 7, 0},       {2, 700, false, 3000, 1000, 0}, {2, 1500, true, 1000, 3100, 0},
-        {1, 5, true, 3, 17, 0},      {1, 700, false, 333, 1000, 0},  {2, 1500, true, 600, 3100, 800},
+        {2, 3, false, 8, 6, 0}, {2, 3, true, 2, 9, 0},          {2, 5, true, 3, 17, 0},
+        {2, 1, true, 7, 7, 0},  {2, 700, false, 3000, 1000, 0}, {2, 1500, true, 1000, 3100, 0},
+        {1, 5, true, 3, 17, 0}, {1, 700, false, 333, 1000, 0},  {2, 1500, true, 600, 3100, 800},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.channels << " channels, " << c.clipFrames
@@ -152,8 +156,10 @@ TEST_F(MixerTest, MonoClipsSoundAlikeOnEveryChannel) {
         const std::vector<int16_t> mixed = Mix(c.mixFrames, c.channels, c.chunk);
         std::vector<int> expected;
         for (int i = 0; i < c.mixFrames; ++i) {
-            if (c.loop) expected.push_back(RampValue(i % c.clipFrames));
-            else expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
+            if (c.loop)
+                expected.push_back(RampValue(i % c.clipFrames));
+            else
+                expected.push_back(i < c.clipFrames ? RampValue(i) : 0);
         }
         for (int channel = 0; channel < c.channels; ++channel)
             EXPECT_EQ(Channel(mixed, c.channels, channel), expected) << channel;
@@ -290,7 +296,8 @@ TEST_F(MixerTest, AStreamedPlaySoundsExactlyLikeAWholeOne) {
         for (int channels : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << rate << " Hz to " << channels << " channels");
             std::vector<int16_t> samples;
-            for (int k = 0; k < 3001; ++k) samples.push_back(static_cast<int16_t>(k * 37 % 20011 - 10000));
+            for (int k = 0; k < 3001; ++k)
+                samples.push_back(static_cast<int16_t>(k * 37 % 20011 - 10000));
             auto whole = Clip(samples, 1, 1, 0, rate);
             // Enough for a 64-frame callback even at the highest rate.
             auto streamed = Clip(samples, 1, 1, 2000, rate);
@@ -323,11 +330,13 @@ TEST_F(MixerTest, ARingRunDryPausesThePlayWithoutLosingFrames) {
     heard.insert(heard.end(), dry.begin(), dry.end());
     heard.insert(heard.end(), more.begin(), more.end());
     // The ring held frames 0..9: they play, then silence until more come.
+    // clang-format off
     const std::vector<int> expected = {
         RampValue(0), RampValue(1),  RampValue(2),  RampValue(3),  RampValue(4),
         RampValue(5), RampValue(6),  RampValue(7),  RampValue(8),  RampValue(9),
         0,            0,             0,             0,             0,
         0,            RampValue(10), RampValue(11), RampValue(12), RampValue(13)};
+    // clang-format on
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(MixerStarvedFrames(), 6u);
 }
@@ -345,7 +354,8 @@ TEST_F(MixerTest, AFileThatShrinksEndsItsPlayWhereItsBytesEnd) {
         EXPECT_FALSE(MixerPlaying(ticket));
         const std::vector<std::string> notes = SoundFeederTakeNotes();
         ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].rfind("test.wav: stopped 0.0 s into the sound: the bytes end at 81", 0), 0u)
+        EXPECT_EQ(notes[0].rfind("test.wav: stopped 0.0 s into the sound: the bytes end at 81", 0),
+                  0u)
             << notes[0];
     }
 }

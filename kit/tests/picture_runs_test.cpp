@@ -78,17 +78,17 @@ TEST(PictureRuns, NeverOutweighThePixelsAndAreExactWhereKept) {
     struct Shape {
         int width, height;
     };
-    const Shape shapes[] = {{1, 1}, {2, 1}, {1, 9}, {3, 40}, {40, 40}, {160, 120}, {301, 7},
-                            {7, 301}, {1024, 2}};
+    const Shape shapes[] = {{1, 1},     {2, 1},   {1, 9},   {3, 40},  {40, 40},
+                            {160, 120}, {301, 7}, {7, 301}, {1024, 2}};
     int kept = 0, dropped = 0;
     uint32_t seed = 1;
     for (const Shape& shape : shapes) {
         for (bool hasAlpha : {true, false}) {
             for (int meanRun : {1, 2, 3, 5, 40, 1000}) {
                 Picture picture = MakePicture(shape.width, shape.height, hasAlpha, meanRun, seed++);
-                SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height
-                                                << (hasAlpha ? " alpha" : " keyed")
-                                                << " runs of about " << meanRun);
+                SCOPED_TRACE(testing::Message()
+                             << shape.width << "x" << shape.height
+                             << (hasAlpha ? " alpha" : " keyed") << " runs of about " << meanRun);
                 PreparePictureRuns(&picture);
                 const size_t pixelBytes = picture.image.pixels.size() * sizeof(uint32_t);
                 const size_t wouldTake =
@@ -108,8 +108,7 @@ TEST(PictureRuns, NeverOutweighThePixelsAndAreExactWhereKept) {
                 const std::vector<int> kinds = KindsByRuns(picture);
                 for (size_t i = 0; i < kinds.size(); ++i)
                     ASSERT_EQ(kinds[i], KindOf(picture.image.pixels[i], hasAlpha))
-                        << "pixel " << i % picture.image.width << ", "
-                        << i / picture.image.width;
+                        << "pixel " << i % picture.image.width << ", " << i / picture.image.width;
             }
         }
     }

@@ -87,8 +87,8 @@ TEST(RetainedFrames, AFrameOverTheCapIsDrawnAtOnce) {
     const auto draw = [](int count, int shift) {
         ClearTarget(nullptr);
         for (int i = 0; i < count; ++i)
-            DrawLineSegment(i % 640, (i / 640 + shift) % 480, 639 - i % 640, 479, 0x10101 * (i % 200),
-                            1 + i % 3);
+            DrawLineSegment(i % 640, (i / 640 + shift) % 480, 639 - i % 640, 479,
+                            0x10101 * (i % 200), 1 + i % 3);
     };
     for (int count : {static_cast<int>(kMaxFrameOps) - 1, static_cast<int>(kMaxFrameOps),
                       static_cast<int>(kMaxFrameOps) + 1, 3 * static_cast<int>(kMaxFrameOps)}) {

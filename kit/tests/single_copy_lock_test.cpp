@@ -86,9 +86,8 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
     const Case cases[] = {
         {"a private runtime directory", [](const Home& h) { MakeDir(h.runtime(), 0700); }, true,
          "/run", ""},
-        {"a runtime directory open to others",
-         [](const Home& h) { MakeDir(h.runtime(), 0755); }, true,
-         "/home/.local/state/velmora-lock", "is open to others (mode 0755)"},
+        {"a runtime directory open to others", [](const Home& h) { MakeDir(h.runtime(), 0755); },
+         true, "/home/.local/state/velmora-lock", "is open to others (mode 0755)"},
         {"no runtime directory: the state folder, made", [](const Home&) {}, false,
          "/home/.local/state/velmora-lock", ""},
         {"the state folder's lock folder made by another user",
@@ -110,9 +109,8 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
         {"a lock folder others may enter",
          [](const Home& h) { MakeDir(h.state() + "/velmora-lock", 0750); }, false,
          "/home/.cache/velmora-lock", "is open to others (mode 0750)"},
-        {"a state folder anyone may change",
-         [](const Home& h) { MakeDir(h.state(), 0777); }, false, "/home/.cache/velmora-lock",
-         "may be changed by others (mode 0777)"},
+        {"a state folder anyone may change", [](const Home& h) { MakeDir(h.state(), 0777); }, false,
+         "/home/.cache/velmora-lock", "may be changed by others (mode 0777)"},
         {"a home that is a file, nowhere to go",
          [](const Home& h) {
              fs::create_directories(h.root);

@@ -4,6 +4,7 @@
 // themselves. The headless kit has no audio device and refuses every sound
 // before reading its file, so these cannot be scenario tests.
 #include "kit/kit_state.h"
+#include "kit/little_endian.h"
 #include "kit/log.h"
 #include "kit/sound.h"
 #include "platform/platform.h"
@@ -28,16 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-void Put16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void Put32(Bytes& out, uint32_t v) {
-    Put16(out, v & 0xFFFFu);
-    Put16(out, v >> 16);
-}
 
 struct Wave {
     uint16_t tag = 1;
@@ -132,9 +123,11 @@ struct FileCase {
 TEST_F(SoundFiles, ABrokenFileIsRefusedWithItsNameAndTheReasonLogged) {
     const FileCase cases[] = {
         {"zero.wav", {}, "not a RIFF WAVE file"},
-        {"words.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+        {"words.wav",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
          "not a RIFF WAVE file"},
-        {"no-format.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+        {"no-format.wav",
+         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
          "it has no fmt chunk"},
         {"short-format.wav", Encode(With([](Wave& w) { w.formatLength = 12; })),
          "its fmt chunk is cut short"},

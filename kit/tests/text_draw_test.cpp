@@ -170,10 +170,14 @@ TEST(DrawTextAt, FailsWithoutAStartedKitOrAText) {
 // Unifont's 'A' and 'B', known by heart, so the bit order is not taken on trust.
 TEST(DrawTextAt, DrawsUnifontsLetterA) {
     ScopedKit kit;
-    ASSERT_EQ(DrawTextAt(0, 0, "A\x82\xa0" "B", static_cast<int>(0xAB123456u), 0), 0);
+    ASSERT_EQ(DrawTextAt(0, 0,
+                         "A\x82\xa0"
+                         "B",
+                         static_cast<int>(0xAB123456u), 0),
+              0);
     for (int x = 0; x < 8; ++x) {
-        EXPECT_EQ(PixelAt(x, 9), x >= 1 && x <= 6 ? 0x123456u : 0u) << x;  // A's bar: 7E
-        EXPECT_EQ(PixelAt(x, 4), x == 3 || x == 4 ? 0x123456u : 0u) << x;  // A's top: 18
+        EXPECT_EQ(PixelAt(x, 9), x >= 1 && x <= 6 ? 0x123456u : 0u) << x;       // A's bar: 7E
+        EXPECT_EQ(PixelAt(x, 4), x == 3 || x == 4 ? 0x123456u : 0u) << x;       // A's top: 18
         EXPECT_EQ(PixelAt(24 + x, 4), x >= 1 && x <= 5 ? 0x123456u : 0u) << x;  // B's top: 7C
     }
     EXPECT_EQ(FrameForReading().Row(9)[1], 0x00123456u);
@@ -185,6 +189,7 @@ TEST(DrawTextAt, DecodesCp932) {
         const char* text;
         std::vector<Cell> cells;
     };
+    // clang-format off
     const Case cases[] = {
         {"A", {{8, 'A'}}},
         {"A\x82\xa0" "B", {{8, 'A'}, {16, 0x3042}, {8, 'B'}}},
@@ -206,6 +211,7 @@ TEST(DrawTextAt, DecodesCp932) {
         {"A\x82", {{8, 'A'}, {8, kStandIn}}},  // a lead byte without its trail
         {"\xfc", {{8, kStandIn}}},
     };
+    // clang-format on
     int at = 0;
     for (const Case& c : cases) {
         const int x = 3 + 37 * at % 400, y = 5 + 29 * at++;
@@ -254,6 +260,7 @@ std::vector<Cell> GlyphCells(const std::string& text) {
 
 TEST(DrawTextAt, GameTextsHaveEveryGlyph) {
     ScopedKit kit;
+    // clang-format off
     const char* texts[] = {
         "\x81\xaa\x81\xab:\x91\x80\x8d\xec, Enter:\x8c\x88\x92\xe8 "
         "\x82\xc6\x82\xc8\x82\xc1\x82\xc6\x82\xe9\x82\xe6",  // ↑↓:操作, Enter:決定 となっとるよ
@@ -267,6 +274,7 @@ TEST(DrawTextAt, GameTextsHaveEveryGlyph) {
         "Esc\x82\xc5\x8f\x49\x97\xb9",               // Escで終了
         "win 1P", "win 2P", "->",
     };
+    // clang-format on
     for (const char* text : texts) {
         const std::vector<Cell> cells = GlyphCells(text);
         EXPECT_GT(ExpectText(20, 200, text, cells, Hex(text)), 0) << Hex(text);
@@ -345,6 +353,7 @@ TEST(DrawTextAt, ClipsToTheScreenAnywhere) {
         int x, y;
         bool shows;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, true},          {-4, 10, true},       {-20, 10, true},     {-56, 10, true},
         {-57, 10, false},      {630, 100, true},     {636, 464, true},    {638, 470, true},
@@ -353,6 +362,7 @@ TEST(DrawTextAt, ClipsToTheScreenAnywhere) {
         {INT_MIN, 0, false},   {INT_MAX, 0, false},  {0, INT_MIN, false}, {0, INT_MAX, false},
         {INT_MAX, INT_MAX, false}, {INT_MIN, INT_MIN, false}, {INT_MAX - 7, 0, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string what = "at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
         EXPECT_EQ(ExpectText(c.x, c.y, text, cells, what) > 0, c.shows) << what;

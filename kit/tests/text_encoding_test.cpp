@@ -39,12 +39,10 @@ TEST(Cp932ToUtf8, ConvertsAsCodePage932AndMarksWhatIsNotCp932) {
         {"kanji among ASCII", "Esc\x82\xc5\x8f\x49\x97\xb9",
          "Esc\xE3\x81\xA7\xE7\xB5\x82\xE4\xBA\x86"},
         {"a lead byte at the end", "A\x82", "A\xEF\xBF\xBD"},
-        {"a lead byte before a byte that cannot follow it", "\x82\x20x",
-         "\xEF\xBF\xBD x"},
+        {"a lead byte before a byte that cannot follow it", "\x82\x20x", "\xEF\xBF\xBD x"},
         {"an unassigned pair", "\x85\x40", "\xEF\xBF\xBD@"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Hex(Cp932ToUtf8(c.cp932)), Hex(c.utf8)) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Hex(Cp932ToUtf8(c.cp932)), Hex(c.utf8)) << c.what;
     EXPECT_EQ(Cp932ToUtf8(nullptr), "");
 }
 
@@ -61,6 +59,7 @@ TEST(LocaleText, ConvertsIntoTheLocalesCharacterSetAndFileNamesIntoCp932) {
         const char* in;
         const char* out;
     };
+    // clang-format off
     const Case cases[] = {
         {"UTF-8 locale", [](const char* t) { return Cp932ToCodeset(t, "UTF-8"); },
          "Esc\x82\xc5\x8f\x49\x97\xb9", "Esc\xE3\x81\xA7\xE7\xB5\x82\xE4\xBA\x86"},
@@ -77,6 +76,7 @@ TEST(LocaleText, ConvertsIntoTheLocalesCharacterSetAndFileNamesIntoCp932) {
         {"what CP932 lacks", Utf8ToCp932, "caf\xC3\xA9-\xF0\x9F\x98\x80.png", "caf?-?.png"},
         {"bytes that are not UTF-8", Utf8ToCp932, "a\xFF\xFE" "b", "a??b"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Hex(c.convert(c.in)), Hex(c.out)) << c.what;
 }
 

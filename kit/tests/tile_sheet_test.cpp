@@ -65,7 +65,8 @@ TEST(LoadTileSheet, CutsTilesFromTheTopLeftAndTrimsThoseOverTheEdge) {
             ASSERT_EQ(DrawImageRotated(320, 240, 1.0, 0.0, handles[i], 1, 0), 0);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(PixelAt(left + x, top + y), SheetColour(40 * (i % 4) + x, 40 * (i / 4) + y))
+                    ASSERT_EQ(PixelAt(left + x, top + y),
+                              SheetColour(40 * (i % 4) + x, 40 * (i / 4) + y))
                         << x << ", " << y;
             EXPECT_EQ(LitPixelCount(), width * height);
         }
@@ -127,8 +128,8 @@ TEST(LoadTileSheet, ATileOutsideThePictureFailsTheCallAndFreesTheOthers) {
         SCOPED_TRACE(c.name);
         WriteSheet(c.sheetWidth, c.sheetHeight);
         std::vector<int> handles(static_cast<size_t>(c.count), kSentinel);
-        EXPECT_EQ(LoadTileSheet("sheet.png", c.count, c.across, c.down, c.tileWidth,
-                                c.tileHeight, handles.data(), 0),
+        EXPECT_EQ(LoadTileSheet("sheet.png", c.count, c.across, c.down, c.tileWidth, c.tileHeight,
+                                handles.data(), 0),
                   -1);
         const int written = static_cast<int>(
             std::count_if(handles.begin(), handles.end(), [](int h) { return h != kSentinel; }));
@@ -156,6 +157,7 @@ struct ArgumentCase {
 TEST(LoadTileSheet, RefusesBadRequestsWithoutTouchingTheHandles) {
     ScopedKit kit;
     WriteSheet(160, 120);
+    // clang-format off
     const ArgumentCase cases[] = {
         {"no tiles", 0, 4, 3, 40, 40, true},      {"negative count", -1, 4, 3, 40, 40, true},
         {"none across", 12, 0, 3, 40, 40, true},  {"negative across", 12, -4, 3, 40, 40, true},
@@ -163,12 +165,13 @@ TEST(LoadTileSheet, RefusesBadRequestsWithoutTouchingTheHandles) {
         {"negative width", 12, 4, 3, -40, 40, true}, {"zero height", 12, 4, 3, 40, 0, true},
         {"more than the grid", 13, 4, 3, 40, 40, true}, {"nowhere to put them", 12, 4, 3, 40, 40, false},
     };
+    // clang-format on
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.name);
         int handles[16];
         std::fill(std::begin(handles), std::end(handles), kSentinel);
-        EXPECT_EQ(LoadTileSheet("sheet.png", c.count, c.across, c.down, c.tileWidth,
-                                c.tileHeight, c.withHandles ? handles : nullptr, 0),
+        EXPECT_EQ(LoadTileSheet("sheet.png", c.count, c.across, c.down, c.tileWidth, c.tileHeight,
+                                c.withHandles ? handles : nullptr, 0),
                   -1);
         EXPECT_EQ(std::count(std::begin(handles), std::end(handles), kSentinel), 16);
     }

@@ -1,5 +1,6 @@
 #include "kit/wave_decode.h"
 
+#include "kit/little_endian.h"
 #include "kit/mixer.h"
 #include "kit/sound_feeder.h"
 
@@ -13,19 +14,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void Put16(Bytes* out, unsigned value) {
-    out->push_back(static_cast<unsigned char>(value));
-    out->push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void Put32(Bytes* out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 Bytes Chunk(const char* id, const Bytes& body, uint32_t declared = UINT32_MAX) {
     Bytes out(id, id + 4);
-    Put32(&out, declared == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declared);
+    Put32(out, declared == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declared);
     out.insert(out.end(), body.begin(), body.end());
     if (body.size() % 2) out.push_back(0);
     return out;
@@ -43,19 +34,19 @@ struct Fmt {
 
 Bytes FmtBody(const Fmt& f) {
     Bytes body;
-    Put16(&body, f.extensible ? 0xFFFE : f.tag);
-    Put16(&body, f.channels);
-    Put32(&body, f.rate);
-    const unsigned align = f.blockAlign >= 0 ? static_cast<unsigned>(f.blockAlign)
-                                             : f.channels * f.bits / 8;
-    Put32(&body, f.rate * align);
-    Put16(&body, align);
-    Put16(&body, f.bits);
+    Put16(body, f.extensible ? 0xFFFE : f.tag);
+    Put16(body, f.channels);
+    Put32(body, f.rate);
+    const unsigned align =
+        f.blockAlign >= 0 ? static_cast<unsigned>(f.blockAlign) : f.channels * f.bits / 8;
+    Put32(body, f.rate * align);
+    Put16(body, align);
+    Put16(body, f.bits);
     if (f.extensible) {
-        Put16(&body, 22);
-        Put16(&body, f.bits);
-        Put32(&body, f.channels == 2 ? 3 : 4);
-        Put16(&body, f.subTag);
+        Put16(body, 22);
+        Put16(body, f.bits);
+        Put32(body, f.channels == 2 ? 3 : 4);
+        Put16(body, f.subTag);
         const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         body.insert(body.end(), tail, tail + 14);
@@ -67,14 +58,14 @@ Bytes Riff(const std::vector<Bytes>& chunks) {
     Bytes inner = {'W', 'A', 'V', 'E'};
     for (const Bytes& c : chunks) inner.insert(inner.end(), c.begin(), c.end());
     Bytes out = {'R', 'I', 'F', 'F'};
-    Put32(&out, static_cast<uint32_t>(inner.size()));
+    Put32(out, static_cast<uint32_t>(inner.size()));
     out.insert(out.end(), inner.begin(), inner.end());
     return out;
 }
 
 Bytes Pcm16(const std::vector<int16_t>& samples) {
     Bytes out;
-    for (int16_t s : samples) Put16(&out, static_cast<uint16_t>(s));
+    for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
     return out;
 }
 
@@ -138,6 +129,7 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
         AudioFormat device;
         std::vector<int16_t> expected;  // then silence
     };
+    // clang-format off
     const Case cases[] = {
         {"16-bit stereo as it is", Wave(Fmt(), Pcm16({1, -2, 32767, -32768})), stereo,
          {1, -2, 32767, -32768}},
@@ -162,6 +154,7 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
                Chunk("LIST", {1, 2}, 1000)}),
          stereo, {7, 6}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Loaded l = Load(c.file);

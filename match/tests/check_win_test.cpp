@@ -1,6 +1,6 @@
+#include "assets/assets.h"
 #include "kit/frame_record.h"
 #include "kit/kit_state.h"
-#include "assets/assets.h"
 #include "match/board.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"
@@ -21,7 +21,9 @@ void SetBoard(const std::vector<std::string>& rows) {
         const std::string& text = rows[static_cast<size_t>(kRows - 1 - r)];
         ASSERT_EQ(text.size(), 7u);
         for (int c = 0; c < kColumns; ++c)
-            board[r][c] = text[static_cast<size_t>(c)] == 'X' ? 1 : text[static_cast<size_t>(c)] == 'O' ? -1 : 0;
+            board[r][c] = text[static_cast<size_t>(c)] == 'X'   ? 1
+                          : text[static_cast<size_t>(c)] == 'O' ? -1
+                                                                : 0;
     }
 }
 
@@ -120,23 +122,32 @@ TEST_F(CheckWinTest, TheScanOrderDecidesWhenBothPlayersHaveALine) {
     };
     const Case cases[] = {
         {"a column of player 2 in column 0 comes before a row of player 1 in row 3",
-         {".......", ".......", "OXXXX..", "O......", "O......", "O......"}, Found::Player2},
+         {".......", ".......", "OXXXX..", "O......", "O......", "O......"},
+         Found::Player2},
         {"a row of player 1 in row 0 comes before a column of player 2 in column 6",
-         {".......", ".......", "......O", "......O", "......O", "XXXX..O"}, Found::Player1},
+         {".......", ".......", "......O", "......O", "......O", "XXXX..O"},
+         Found::Player1},
         {"a straight line comes before a diagonal that starts earlier",
-         {".......", ".......", "...X...", "..X....", ".X.....", "X..OOOO"}, Found::Player2},
+         {".......", ".......", "...X...", "..X....", ".X.....", "X..OOOO"},
+         Found::Player2},
         {"in one window a row of player 1 comes before a column of player 2",
-         {".......", "O......", "O......", "O......", "O......", ".XXXX.."}, Found::Player1},
+         {".......", "O......", "O......", "O......", "O......", ".XXXX.."},
+         Found::Player1},
         {"in one window a column of player 1 comes before a row of player 2",
-         {".......", "X......", "X......", "X......", "X......", ".OOOO.."}, Found::Player1},
+         {".......", "X......", "X......", "X......", "X......", ".OOOO.."},
+         Found::Player1},
         {"the top row, columns 3 to 6",
-         {"...XXXX", ".......", ".......", ".......", ".......", "......."}, Found::Player1},
+         {"...XXXX", ".......", ".......", ".......", ".......", "......."},
+         Found::Player1},
         {"the rightmost column, rows 2 to 5",
-         {"......O", "......O", "......O", "......O", ".......", "......."}, Found::Player2},
+         {"......O", "......O", "......O", "......O", ".......", "......."},
+         Found::Player2},
         {"a diagonal rising to the left from row 0, column 6",
-         {".......", ".......", "...X...", "....X..", ".....X.", "......X"}, Found::Player1},
+         {".......", ".......", "...X...", "....X..", ".....X.", "......X"},
+         Found::Player1},
         {"a diagonal in an earlier window comes before a later one",
-         {".......", ".......", "..XO...", "..OX...", ".O..X..", "O....X."}, Found::Player2},
+         {".......", ".......", "..XO...", "..OX...", ".O..X..", "O....X."},
+         Found::Player2},
     };
     for (const Case& c : cases) {
         SetBoard(c.rows);

@@ -50,8 +50,8 @@ const Region kMarker{"column marker", true, 118, 110, 161, 140};
 const Region kDroppedDisc{"dropped disc", true, 120, 408, 160, 448};
 const Region kGridLine{"grid line", true, 117, 150, 118, 440};
 const Region kRules{"rules text", true, 450, 150, 640, 226};
-const Region kAllRegions[] = {kTitlePicture, kStartItem, kExitItem, kTitleDiscs, kCursor,
-                              kHint,         kMarker,    kDroppedDisc, kGridLine, kRules};
+const Region kAllRegions[] = {kTitlePicture, kStartItem, kExitItem,    kTitleDiscs, kCursor,
+                              kHint,         kMarker,    kDroppedDisc, kGridLine,   kRules};
 
 // The title in tick 1; Enter in tick 2, a disc into column 0 in tick 4, the
 // board in tick 6.
@@ -89,13 +89,14 @@ struct AssetFault {
     const char* what;
     const char* file;  // nullptr: no sozai/ at all
     MakeFile make;
-    std::vector<std::string> logged;    // lines Log.txt must hold
-    std::vector<Region> blank;          // what is not drawn; the rest is
+    std::vector<std::string> logged;  // lines Log.txt must hold
+    std::vector<Region> blank;        // what is not drawn; the rest is
 };
 
 TEST(BrokenAssets, EachFaultBlanksOnlyWhatNeedsThatFileAndIsLogged) {
     // The headless kit has no audio device, so the music is refused before
     // its file is read; broken sound files are tested in kit/tests/sound_file_test.
+    // clang-format off
     const AssetFault faults[] = {
         {"title.png missing", "title.png", Absent, {"sozai/title.png: missing"}, {kTitlePicture}},
         {"start.png missing", "start.png", Absent, {"sozai/start.png: missing"}, {kStartItem}},
@@ -121,6 +122,7 @@ TEST(BrokenAssets, EachFaultBlanksOnlyWhatNeedsThatFileAndIsLogged) {
         {"title.png past 64 MiB", "title.png", PastTheSizeLimit,
          {"sozai/title.png: too large (67108865 bytes)"}, {kTitlePicture}},
     };
+    // clang-format on
     for (const AssetFault& fault : faults) {
         SCOPED_TRACE(fault.what);
         ScenarioOptions options;
@@ -233,8 +235,9 @@ TEST(FrameLoop, AClosedWindowEndsTheKitInOrderFromTheBoardOrWhileUnfocused) {
         const char* script;
     };
     for (const Case& c : {Case{"on the board", "2 Enter\n4 Space\n6 close\nend 6\n"},
-                          Case{"while unfocused", "2 Enter\n4-9 inactive\n6 inactive close\n"
-                                                  "end 6\n"}}) {
+                          Case{"while unfocused",
+                               "2 Enter\n4-9 inactive\n6 inactive close\n"
+                               "end 6\n"}}) {
         SCOPED_TRACE(c.when);
         const ScenarioResult r = RunScenario(c.script);
         EXPECT_EQ(r.runnerStatus, 0) << r.output;

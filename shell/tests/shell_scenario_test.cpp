@@ -12,8 +12,8 @@ TEST(FrameLoop, EscEndsTheRunInTheFrameItIsFirstSeen) {
         const char* where;
         const char* script;
     };
-    for (const Case& c : {Case{"title", "4 Esc\nend 4\n"},
-                          Case{"match", "2 Enter\n6 Esc\nend 6\n"}}) {
+    for (const Case& c :
+         {Case{"title", "4 Esc\nend 4\n"}, Case{"match", "2 Enter\n6 Esc\nend 6\n"}}) {
         const ScenarioResult r = RunScenario(c.script);
         EXPECT_EQ(r.runnerStatus, 0) << c.where << ": " << r.output;
         EXPECT_EQ(r.gameStatus, 0) << c.where;
@@ -44,7 +44,8 @@ TEST(FrameLoop, LostFocusFreezesTheGameUntilItReturns) {
 }
 
 TEST(FrameLoop, WithoutAnyAssetsTheLoopRunsAndEscEndsIt) {
-    const ScenarioResult r = RunScenario("2 Enter\n3-5\n6 Esc save\nend 6\n", ScenarioOptions{false});
+    const ScenarioResult r =
+        RunScenario("2 Enter\n3-5\n6 Esc save\nend 6\n", ScenarioOptions{false});
     EXPECT_EQ(r.runnerStatus, 0) << r.output;
     EXPECT_EQ(r.gameStatus, 0);
 }

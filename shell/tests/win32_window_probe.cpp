@@ -15,8 +15,7 @@ int main() {
     wchar_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
     char captionUtf8[256] = {};
-    WideCharToMultiByte(CP_UTF8, 0, caption, -1, captionUtf8, sizeof captionUtf8, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, caption, -1, captionUtf8, sizeof captionUtf8, nullptr, nullptr);
     RECT client{}, outer{};
     GetClientRect(window, &client);
     GetWindowRect(window, &outer);

@@ -12,17 +12,19 @@ const ScenarioCase kTitleCases[] = {
     {"DownAndEnterTogetherAtTheStartItemEnd", "3 Down Enter\nend 3\n", {}},
 
     // The first run of the frame draws the old row, the second the new one.
-    {"TheFrameInWhichDownActsShowsTheCursorOnBothRows", "2 Down\n3 Down\n",
+    {"TheFrameInWhichDownActsShowsTheCursorOnBothRows",
+     "2 Down\n3 Down\n",
      {{1, "cursor=start"}, {2, "cursor=both"}, {3, "cursor=exit"}, {4, "cursor=exit"}}},
 
-    {"DownAndUpTogetherChooseTheExitItem", "2 Down Up\n4 Enter\nend 4\n",
-     {{3, "cursor=exit"}}},
+    {"DownAndUpTogetherChooseTheExitItem", "2 Down Up\n4 Enter\nend 4\n", {{3, "cursor=exit"}}},
 
     // Enter on the start item: a blank frame, then the board.
-    {"UpAfterDownReturnsToTheStartItem", "2 Down\n3 Up\n5 Enter\n",
+    {"UpAfterDownReturnsToTheStartItem",
+     "2 Down\n3 Up\n5 Enter\n",
      {{4, "cursor=start"}, {5, "blank"}, {6, "board"}}},
 
-    {"HoldingEnterOnTheStartItemLeavesTheMenu", "2-4 Enter\n",
+    {"HoldingEnterOnTheStartItemLeavesTheMenu",
+     "2-4 Enter\n",
      {{2, "blank"},  // the frame Enter is seen in
       {3, "board no-help"},
       {4, "board no-help"},

@@ -6,13 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
-Rgba RgbBytes(int r, int g, int b, double a) {
-    return {r / 255.0, g / 255.0, b / 255.0, a};
-}
+Rgba RgbBytes(int r, int g, int b, double a) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
 
 Rgba Mix(const Rgba& from, const Rgba& to, double t) {
-    return {Lerp(from.r, to.r, t), Lerp(from.g, to.g, t),
-            Lerp(from.b, to.b, t), Lerp(from.a, to.a, t)};
+    return {Lerp(from.r, to.r, t), Lerp(from.g, to.g, t), Lerp(from.b, to.b, t),
+            Lerp(from.a, to.a, t)};
 }
 
 Canvas::Canvas(int width, int height)
@@ -46,9 +44,8 @@ std::vector<uint32_t> Canvas::Pixels(bool withAlpha) const {
         if (withAlpha && alpha == 0) continue;
         // Over black the premultiplied colour is already the answer.
         const double divisor = withAlpha ? p[3] : 1.0;
-        pixels[i] = (withAlpha ? alpha << 24 : 0xFF000000u) |
-                    Byte(p[0] / divisor) << 16 | Byte(p[1] / divisor) << 8 |
-                    Byte(p[2] / divisor);
+        pixels[i] = (withAlpha ? alpha << 24 : 0xFF000000u) | Byte(p[0] / divisor) << 16 |
+                    Byte(p[1] / divisor) << 8 | Byte(p[2] / divisor);
     }
     return pixels;
 }

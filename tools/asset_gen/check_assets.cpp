@@ -2,9 +2,9 @@
 // places the game draws it, or the tune would not load or play well.
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +24,9 @@ struct Picture {
     int height = 0;
     bool alpha = false;
     std::vector<png_byte> rgba;
-    const png_byte* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const png_byte* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
     // Shown: has alpha, or is not the pure black the game leaves out.
     bool Shown(int x, int y) const {
         const png_byte* p = At(x, y);
@@ -54,8 +56,10 @@ void CheckPictures(const std::string& dir) {
         int maxWidth;
         int maxHeight;
     };
+    // clang-format off
     const Rule rules[] = {
         {"title.png", 640, 150}, {"start.png", 200, 70}, {"exit.png", 200, 70}, {"sita.png", 40, 40}};
+    // clang-format on
     for (const Rule& rule : rules) {
         Picture p;
         if (!ReadPicture(dir + rule.name, &p)) {
@@ -91,13 +95,15 @@ void CheckBallSheet(const std::string& dir) {
         const int top = 40 * (i / 4);
         const int corners[4][2] = {{0, 0}, {39, 0}, {0, 39}, {39, 39}};
         for (const auto& c : corners) {
-            if (p.At(left + c[0], top + c[1])[3] != 0) Fail("ball.png", "tile " + std::to_string(i) + " corner shows");
+            if (p.At(left + c[0], top + c[1])[3] != 0)
+                Fail("ball.png", "tile " + std::to_string(i) + " corner shows");
         }
         int count = 0;
         for (int y = 10; y < 30; ++y) {
             for (int x = 10; x < 30; ++x) {
                 const png_byte* px = p.At(left + x, top + y);
-                if (px[3] != 255) Fail("ball.png", "tile " + std::to_string(i) + " has a see-through middle");
+                if (px[3] != 255)
+                    Fail("ball.png", "tile " + std::to_string(i) + " has a see-through middle");
                 for (int k = 0; k < 3; ++k) mean[i][k] += px[k];
                 ++count;
             }
@@ -122,7 +128,8 @@ void CheckTune(const std::string& dir) {
     if (!file) return Fail(name, "is missing");
     std::vector<unsigned char> b;
     unsigned char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) b.insert(b.end(), chunk, chunk + n);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        b.insert(b.end(), chunk, chunk + n);
     std::fclose(file);
     if (b.size() > 6u * 1024 * 1024) Fail(name, "is larger than 6 MB");
     if (b.size() < 12 || std::memcmp(&b[0], "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4)) {
@@ -156,7 +163,8 @@ void CheckTune(const std::string& dir) {
     // An offset from zero thumps when the tune starts and stops and takes
     // headroom from the limiter; 0.2 % of full scale is inaudible.
     const double offset = dataBytes >= 2 ? sum / (dataBytes / 2) / 32768.0 : 0.0;
-    if (std::abs(offset) > 0.002) Fail(name, "sits " + std::to_string(offset) + " of full scale off zero");
+    if (std::abs(offset) > 0.002)
+        Fail(name, "sits " + std::to_string(offset) + " of full scale off zero");
     // The tune loops from its first sample, so it must not open with a gap.
     if (opening / (2205 * channels) < 300.0 * 300.0) Fail(name, "is silent in its first 100 ms");
 }

@@ -50,9 +50,7 @@ double Exp(double x) {
 
 double Exp2(double x) { return Exp(x * 0.69314718055994530942); }
 
-double Clamp(double v, double low, double high) {
-    return v < low ? low : (v > high ? high : v);
-}
+double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
 double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 

@@ -21,29 +21,23 @@ double EmblemDistance(const Disc& d, Vec2 p) {
     const Vec2 c = d.centre;
     switch (d.emblem) {
         case Emblem::kStar:
-        case Emblem::kDiamond:
-            return PolygonDistance(p, d.corners);
+        case Emblem::kDiamond: return PolygonDistance(p, d.corners);
         case Emblem::kHeart: {
             const double left = Length(p - Vec2{c.x - 0.16 * r, c.y - 0.1 * r}) - 0.19 * r;
             const double right = Length(p - Vec2{c.x + 0.16 * r, c.y - 0.1 * r}) - 0.19 * r;
-            const double tip = PolygonDistance(
-                p, {{c.x - 0.335 * r, c.y - 0.04 * r}, {c.x + 0.335 * r, c.y - 0.04 * r},
-                    {c.x, c.y + 0.36 * r}});
+            const double tip = PolygonDistance(p, {{c.x - 0.335 * r, c.y - 0.04 * r},
+                                                   {c.x + 0.335 * r, c.y - 0.04 * r},
+                                                   {c.x, c.y + 0.36 * r}});
             return std::fmin(std::fmin(left, right), tip);
         }
-        case Emblem::kRing:
-            return std::fabs(Length(p - c) - 0.3 * r) - 0.07 * r;
-        case Emblem::kDot:
-            return Length(p - c) - 0.17 * r;
-        case Emblem::kNone:
-            break;
+        case Emblem::kRing: return std::fabs(Length(p - c) - 0.3 * r) - 0.07 * r;
+        case Emblem::kDot: return Length(p - c) - 0.17 * r;
+        case Emblem::kNone: break;
     }
     return 1e30;
 }
 
-double EmblemShare(const Disc& d, Vec2 p) {
-    return SmoothStep(0.8, -0.8, EmblemDistance(d, p));
-}
+double EmblemShare(const Disc& d, Vec2 p) { return SmoothStep(0.8, -0.8, EmblemDistance(d, p)); }
 
 // Height of the piece's surface in pixels.
 double Height(const Disc& d, Vec2 p) {
@@ -79,10 +73,13 @@ Rgba Shade(const Disc& d, const DiscLook& look, Vec2 p) {
 
 void PaintDisc(Canvas& canvas, Vec2 centre, double radius, const DiscLook& look) {
     Disc d{centre, radius, look.emblem, {}};
-    if (look.emblem == Emblem::kStar) d.corners = StarCorners(centre, 0.44 * radius, 0.19 * radius, 5);
+    if (look.emblem == Emblem::kStar)
+        d.corners = StarCorners(centre, 0.44 * radius, 0.19 * radius, 5);
     if (look.emblem == Emblem::kDiamond) {
-        d.corners = {{centre.x, centre.y - 0.42 * radius}, {centre.x + 0.3 * radius, centre.y},
-                     {centre.x, centre.y + 0.42 * radius}, {centre.x - 0.3 * radius, centre.y}};
+        d.corners = {{centre.x, centre.y - 0.42 * radius},
+                     {centre.x + 0.3 * radius, centre.y},
+                     {centre.x, centre.y + 0.42 * radius},
+                     {centre.x - 0.3 * radius, centre.y}};
     }
     canvas.Paint([&](double x, double y, double* coverage) {
         *coverage = Clamp(radius - Length(Vec2{x, y} - centre) + 0.5, 0.0, 1.0);

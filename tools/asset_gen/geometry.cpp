@@ -27,8 +27,7 @@ double PolygonDistance(Vec2 p, const std::vector<Vec2>& corners) {
         const Vec2 b = corners[i];
         const double d = Length(p - ClosestOnSegment(p, a, b));
         if (d < best) best = d;
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) {
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) {
             inside = !inside;
         }
     }

@@ -1,18 +1,10 @@
 #include "tools/asset_gen/ico_write.h"
 
+#include "kit/little_endian.h"
+
 #include <cstdio>
 
 namespace {
-
-void Put16(std::vector<unsigned char>& out, uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void Put32(std::vector<unsigned char>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A bottom-up 32-bit bitmap with its alpha, then the 1-bit mask that
 // programs without alpha use: set where the picture is fully clear.
@@ -20,12 +12,12 @@ std::vector<unsigned char> BitmapEntry(const IcoImage& image) {
     const uint32_t size = static_cast<uint32_t>(image.size);
     const uint32_t maskStride = (size + 31) / 32 * 4;
     std::vector<unsigned char> out;
-    Put32(out, 40);         // the header's own size
+    Put32(out, 40);  // the header's own size
     Put32(out, size);
-    Put32(out, size * 2);   // the colours and the mask, one above the other
-    Put16(out, 1);          // planes
-    Put16(out, 32);         // bits a pixel
-    Put32(out, 0);          // uncompressed
+    Put32(out, size * 2);  // the colours and the mask, one above the other
+    Put16(out, 1);         // planes
+    Put16(out, 32);        // bits a pixel
+    Put32(out, 0);         // uncompressed
     Put32(out, size * size * 4 + maskStride * size);
     for (int i = 0; i < 4; ++i) Put32(out, 0);  // resolution and palette: unused
     for (uint32_t y = size; y-- > 0;) {
@@ -53,7 +45,8 @@ bool WriteIcoFile(const std::string& path, const std::vector<IcoImage>& images) 
     std::vector<std::vector<unsigned char>> entries;
     for (const IcoImage& image : images) {
         if (image.size < 1 || image.size > 256) return false;
-        if (image.png.empty() && image.pixels.size() != static_cast<size_t>(image.size) * image.size)
+        if (image.png.empty() &&
+            image.pixels.size() != static_cast<size_t>(image.size) * image.size)
             return false;
         entries.push_back(image.png.empty() ? BitmapEntry(image) : image.png);
     }
@@ -74,7 +67,8 @@ bool WriteIcoFile(const std::string& path, const std::vector<IcoImage>& images) 
         Put32(out, offset);
         offset += static_cast<uint32_t>(entries[i].size());
     }
-    for (const std::vector<unsigned char>& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
+    for (const std::vector<unsigned char>& entry : entries)
+        out.insert(out.end(), entry.begin(), entry.end());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();

@@ -7,9 +7,9 @@
 #include <vector>
 
 struct IcoImage {
-    int size = 0;                   // width and height, 1 to 256
-    std::vector<uint32_t> pixels;   // 0xAARRGGBB top to bottom; stored as a bitmap
-    std::vector<unsigned char> png; // when not empty, stored as these PNG bytes instead
+    int size = 0;                    // width and height, 1 to 256
+    std::vector<uint32_t> pixels;    // 0xAARRGGBB top to bottom; stored as a bitmap
+    std::vector<unsigned char> png;  // when not empty, stored as these PNG bytes instead
 };
 
 // The images in the order given; false if the file cannot be written.

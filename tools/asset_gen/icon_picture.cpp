@@ -30,7 +30,7 @@ constexpr double kDiscShare = 0.38;
 struct Board {
     double size;
     Vec2 centre;
-    double half;   // half the board's side
+    double half;  // half the board's side
     double corner;
     double cell;
     double holeRadius;

@@ -25,9 +25,7 @@ double SmallLetter(StrokeShape& s, char c, const Box& x) {
             s.Line({middle.x - bowl, middle.y}, {middle.x + bowl, middle.y});
             s.Arc(middle, bowl, 0.0, 315.0);
             return h;
-        case 'o':
-            s.Ring(middle, bowl);
-            return h;
+        case 'o': s.Ring(middle, bowl); return h;
         case 'a':
             s.Ring(middle, bowl);
             s.Line({middle.x + bowl, x.InTop()}, {middle.x + bowl, x.InBottom()});
@@ -51,8 +49,7 @@ double SmallLetter(StrokeShape& s, char c, const Box& x) {
             s.Arc({stem + arch, x.InTop() + arch}, arch, 35.0, 145.0);
             return arch * (1.0 + CosDeg(35.0)) + 2.0 * w;
         }
-        default:
-            return 0.0;
+        default: return 0.0;
     }
 }
 
@@ -66,9 +63,7 @@ double Capital(StrokeShape& s, char c, const Box& x) {
             s.Line({x.left + width / 2.0, x.InBottom()}, {x.left + width - w, x.InTop()});
             return width;
         }
-        case 'l':
-            s.Line({x.InLeft(), x.InTop()}, {x.InLeft(), x.InBottom()});
-            return 2.0 * w;
+        case 'l': s.Line({x.InLeft(), x.InTop()}, {x.InLeft(), x.InBottom()}); return 2.0 * w;
         case 'S': {
             const double r = (h - 2.0 * w) / 4.0;
             const double cx = x.left + w + r;
@@ -130,8 +125,7 @@ double Capital(StrokeShape& s, char c, const Box& x) {
             s.Line({x.InLeft(), x.InBottom()}, {x.left + width - w, x.InBottom()});
             return width;
         }
-        default:
-            return 0.0;
+        default: return 0.0;
     }
 }
 

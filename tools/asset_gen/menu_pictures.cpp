@@ -51,7 +51,7 @@ bool MakeMenuWord(const std::string& path, const char* word) {
 }
 
 bool MakeMarker(const std::string& path) {
-    const std::vector<Vec2> arrow{{14, 7}, {26, 7}, {26, 19}, {33, 19},
+    const std::vector<Vec2> arrow{{14, 7},  {26, 7}, {26, 19}, {33, 19},
                                   {20, 33}, {7, 19}, {14, 19}};
     Canvas canvas(40, 40);
     canvas.Paint([&](double x, double y, double* coverage) {

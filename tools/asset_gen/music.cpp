@@ -10,13 +10,13 @@ namespace {
 constexpr double kStepSamples = kSampleRate * 60.0 / (kBeatsPerMinute * 4.0);
 
 //                       wave            detune attack decay  sus   rel   cut   sweep  time  vib
-const Voice kBassVoice{Wave::kSaw,        0.0, 0.003, 0.12, 0.55, 0.04, 320, 1500, 0.06, 0.0};
-const Voice kStabVoice{Wave::kSaw,       12.0, 0.002, 0.12, 0.25, 0.06, 900, 2600, 0.05, 0.0};
-const Voice kPadVoice{Wave::kSaw,         9.0, 0.25,  1.0,  0.8,  0.35, 1100,  0, 1.0,  0.0};
-const Voice kArpVoice{Wave::kThinPulse,   0.0, 0.001, 0.09, 0.0,  0.05, 1800, 3000, 0.04, 0.0};
-const Voice kLeadVoice{Wave::kSaw,        8.0, 0.008, 0.3,  0.75, 0.08, 2600, 2500, 0.08, 0.15};
+const Voice kBassVoice{Wave::kSaw, 0.0, 0.003, 0.12, 0.55, 0.04, 320, 1500, 0.06, 0.0};
+const Voice kStabVoice{Wave::kSaw, 12.0, 0.002, 0.12, 0.25, 0.06, 900, 2600, 0.05, 0.0};
+const Voice kPadVoice{Wave::kSaw, 9.0, 0.25, 1.0, 0.8, 0.35, 1100, 0, 1.0, 0.0};
+const Voice kArpVoice{Wave::kThinPulse, 0.0, 0.001, 0.09, 0.0, 0.05, 1800, 3000, 0.04, 0.0};
+const Voice kLeadVoice{Wave::kSaw, 8.0, 0.008, 0.3, 0.75, 0.08, 2600, 2500, 0.08, 0.15};
 const Voice kHarmonyVoice{Wave::kThinPulse, 0.0, 0.008, 0.3, 0.6, 0.08, 2000, 1500, 0.08, 0.1};
-const Voice kBellVoice{Wave::kBell,       0.0, 0.001, 0.6,  0.2,  0.3, 5000,   0, 1.0,  0.0};
+const Voice kBellVoice{Wave::kBell, 0.0, 0.001, 0.6, 0.2, 0.3, 5000, 0, 1.0, 0.0};
 
 size_t StepStart(double step) { return static_cast<size_t>(step * kStepSamples); }
 size_t Steps(double steps) { return static_cast<size_t>(steps * kStepSamples); }
@@ -77,8 +77,10 @@ void DrumBar(Stems& stems, const BarPlace& p) {
     for (int s = 0; s < kStepsPerBar; ++s) {
         const bool offbeat = s % 4 == 2;
         if (IsChorus(p.part)) {
-            if (offbeat) AddHat(stems.drums, p.At(s), 0.13, true);
-            else if (s % 2 == 1) AddHat(stems.drums, p.At(s), 0.07, false);
+            if (offbeat)
+                AddHat(stems.drums, p.At(s), 0.13, true);
+            else if (s % 2 == 1)
+                AddHat(stems.drums, p.At(s), 0.07, false);
         } else if (quiet || p.part == Part::kBreak) {
             if (offbeat) AddHat(stems.drums, p.At(s), 0.09, false);
         } else if (p.part == Part::kBuild) {
@@ -108,8 +110,8 @@ void BassBar(Stems& stems, const BarPlace& p) {
 
 void ChordBar(Stems& stems, const BarPlace& p) {
     const bool stabs = p.part == Part::kVerse || IsChorus(p.part);
-    const bool arp = p.part == Part::kIntro || p.part == Part::kBuild ||
-                     p.part == Part::kBreak || p.part == Part::kLastChorus;
+    const bool arp = p.part == Part::kIntro || p.part == Part::kBuild || p.part == Part::kBreak ||
+                     p.part == Part::kLastChorus;
     const double pad = IsChorus(p.part) ? 0.03 : (p.part == Part::kVerse ? 0.0 : 0.055);
     for (int v = 0; v < 3; ++v) {
         const int note = p.chord.notes[v];
@@ -121,8 +123,8 @@ void ChordBar(Stems& stems, const BarPlace& p) {
     }
     if (!arp) return;
     static const int kOrder[8] = {0, 1, 2, 3, 2, 1, 2, 3};
-    const int tones[4] = {p.chord.notes[0] + 12, p.chord.notes[1] + 12,
-                          p.chord.notes[2] + 12, p.chord.notes[0] + 24};
+    const int tones[4] = {p.chord.notes[0] + 12, p.chord.notes[1] + 12, p.chord.notes[2] + 12,
+                          p.chord.notes[0] + 24};
     for (int s = 0; s < kStepsPerBar; ++s) {
         const double level = p.part == Part::kLastChorus ? 0.045 : 0.065;
         AddNote(stems.chords, p.At(s), Steps(0.8), tones[kOrder[s % 8]], level, kArpVoice);

@@ -22,8 +22,7 @@ const char kChorusTune[] =
     "C5 2 A4 2 C5 2 F5 4 E5 2 D5 2 C5 2 | D5 2 B4 2 D5 2 G5 4 A5 2 B5 2 C6 2 |"
     "C6 4 B5 2 A5 2 G5 2 E5 2 G5 2 A5 2 | A5 12 r 4";
 
-const char kBreakTune[] =
-    "A5 4 G5 4 F5 4 E5 4 | D5 4 E5 4 G5 8 | B5 4 A5 4 G5 4 E5 4 | A5 16";
+const char kBreakTune[] = "A5 4 G5 4 F5 4 E5 4 | D5 4 E5 4 G5 8 | B5 4 A5 4 G5 4 E5 4 | A5 16";
 
 const char kLastChorusTune[] =
     "C5 2 A4 2 C5 2 F5 4 E5 2 D5 2 C5 2 | D5 2 B4 2 D5 2 G5 4 F5 2 E5 2 D5 2 |"

@@ -8,16 +8,17 @@ double Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 }  // namespace
 
-void StrokeShape::Line(Vec2 a, Vec2 b) {
-    parts_.push_back({false, a, b, 0.0, {0, 0}, {0, 0}});
-}
+void StrokeShape::Line(Vec2 a, Vec2 b) { parts_.push_back({false, a, b, 0.0, {0, 0}, {0, 0}}); }
 
 void StrokeShape::Arc(Vec2 centre, double radius, double startDeg, double sweepDeg) {
     // The in-sector test below holds for sweeps up to half a turn.
     while (sweepDeg > 0.0) {
         const double step = sweepDeg > 180.0 ? 180.0 : sweepDeg;
         const double endDeg = startDeg + step;
-        parts_.push_back({true, centre, centre, radius,
+        parts_.push_back({true,
+                          centre,
+                          centre,
+                          radius,
                           {CosDeg(startDeg), SinDeg(startDeg)},
                           {CosDeg(endDeg), SinDeg(endDeg)}});
         startDeg = endDeg;

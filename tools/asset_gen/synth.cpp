@@ -43,12 +43,9 @@ double Pulse(double phase, double dt, double width) {
 
 double Oscillator(Wave wave, double phase, double dt, double age) {
     switch (wave) {
-        case Wave::kSaw:
-            return 2.0 * phase - 1.0 - Blep(phase, dt);
-        case Wave::kSquare:
-            return Pulse(phase, dt, 0.5);
-        case Wave::kThinPulse:
-            return Pulse(phase, dt, 0.25);
+        case Wave::kSaw: return 2.0 * phase - 1.0 - Blep(phase, dt);
+        case Wave::kSquare: return Pulse(phase, dt, 0.5);
+        case Wave::kThinPulse: return Pulse(phase, dt, 0.25);
         case Wave::kBell: {
             const double index = 1.6 * Exp(-age / 0.25);
             return SinTurns(phase + index * SinTurns(phase * 3.0) / 6.283);
@@ -73,8 +70,7 @@ void Add(Bus& bus, size_t at, double value) {
 
 double MidiHz(double note) { return 440.0 * Exp2((note - 69.0) / 12.0); }
 
-void AddNote(Bus& bus, size_t start, size_t length, int note, double level,
-             const Voice& voice) {
+void AddNote(Bus& bus, size_t start, size_t length, int note, double level, const Voice& voice) {
     const double hz = MidiHz(note);
     const double detune = Exp2(voice.detuneCents / 1200.0);
     const size_t total = length + static_cast<size_t>(voice.release * 6.0 * kSampleRate);

@@ -28,8 +28,7 @@ struct Voice {
 
 double MidiHz(double note);
 
-void AddNote(Bus& bus, size_t start, size_t length, int note, double level,
-             const Voice& voice);
+void AddNote(Bus& bus, size_t start, size_t length, int note, double level, const Voice& voice);
 
 void AddKick(Bus& bus, size_t start, double level);
 void AddSnare(Bus& bus, size_t start, double level);

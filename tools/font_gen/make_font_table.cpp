@@ -5,8 +5,8 @@
 #include "tools/font_gen/cp932_code_point.h"
 #include "tools/font_gen/hex_font.h"
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +23,8 @@ struct Tables {
     std::vector<WideRows> wideRows;
 };
 
-const HexGlyph* FindGlyph(const HexFont& font, Cp932Decoder& decoder,
-                          const unsigned char* bytes, size_t length) {
+const HexGlyph* FindGlyph(const HexFont& font, Cp932Decoder& decoder, const unsigned char* bytes,
+                          size_t length) {
     uint32_t codePoint = 0;
     if (!decoder.Decode(bytes, length, codePoint)) return nullptr;
     // Control characters get the kit's stand-in, not Unifont's pictures.

@@ -21,9 +21,8 @@ bool ParseNumber(const std::string& word, int* value) {
 
 bool ParseKey(const std::string& word, int* code) {
     static const std::map<std::string, int> names = {
-        {"Esc", kKeyEscape}, {"Enter", kKeyEnter}, {"Space", kKeySpace},
-        {"Up", kKeyUp},      {"Down", kKeyDown},   {"Left", kKeyLeft},
-        {"Right", kKeyRight}};
+        {"Esc", kKeyEscape}, {"Enter", kKeyEnter}, {"Space", kKeySpace}, {"Up", kKeyUp},
+        {"Down", kKeyDown},  {"Left", kKeyLeft},   {"Right", kKeyRight}};
     const auto found = names.find(word);
     if (found != names.end()) {
         *code = found->second;

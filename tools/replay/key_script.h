@@ -22,8 +22,8 @@
 
 struct KeyScript {
     HeadlessConfig config;
-    std::set<int> saves;  // ticks whose drawn frame is written
-    int expectedEnd = -1; // tick; -1: not checked
+    std::set<int> saves;   // ticks whose drawn frame is written
+    int expectedEnd = -1;  // tick; -1: not checked
 };
 
 // false with a message naming the line when the script is malformed.

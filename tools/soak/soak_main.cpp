@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     if (status != 0) fail("the game did not end with 0");
     if (endTick != lastTick + 1) fail("the game did not run to the end of the keys");
     if (!gameStarted) fail("the match never started");
-    if (warm.totalKiB < 0 || end.totalKiB < 0) fail("resident memory could not be read");
-    else if (growth > kAllowedGrowthKiB) fail("resident memory grew too much");
+    if (warm.totalKiB < 0 || end.totalKiB < 0)
+        fail("resident memory could not be read");
+    else if (growth > kAllowedGrowthKiB)
+        fail("resident memory grew too much");
     return ok ? 0 : 1;
 }

@@ -66,13 +66,15 @@ void CheckIcon(HMODULE exe) {
         sizes += (sizes.empty() ? "" : " ") + std::to_string(size);
         const std::vector<unsigned char> picture = Resource(exe, RT_ICON, MAKEINTRESOURCEW(id));
         const std::string label = "the " + std::to_string(size) + " px icon";
-        Check(!picture.empty() && picture.size() == Le(group, at + 8, 4), label + " is there, its size as listed");
+        Check(!picture.empty() && picture.size() == Le(group, at + 8, 4),
+              label + " is there, its size as listed");
         if (picture.size() < 40) continue;
         const bool png = std::memcmp(picture.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
         if (size == 256) {
             Check(png, label + " is PNG");
         } else {
-            Check(!png && Le(picture, 0, 4) == 40 && Le(picture, 4, 4) == static_cast<uint32_t>(size) &&
+            Check(!png && Le(picture, 0, 4) == 40 &&
+                      Le(picture, 4, 4) == static_cast<uint32_t>(size) &&
                       Le(picture, 8, 4) == 2u * size && Le(picture, 14, 2) == 32,
                   label + " is a 32-bit bitmap of its size");
         }
@@ -91,7 +93,8 @@ void CheckVersion(const wchar_t* exe, const std::string& version, const std::str
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(exe, &ignored);
     std::vector<unsigned char> info(size);
-    Check(size > 0 && GetFileVersionInfoW(exe, 0, size, info.data()), "the version resource is there");
+    Check(size > 0 && GetFileVersionInfoW(exe, 0, size, info.data()),
+          "the version resource is there");
     if (size == 0) return;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -102,8 +105,10 @@ void CheckVersion(const wchar_t* exe, const std::string& version, const std::str
                                     std::to_string(LOWORD(fixed->dwFileVersionLS));
         // The version's own numbers, then zeros up to four.
         std::string expected = version;
-        for (size_t dots = std::count(version.begin(), version.end(), '.'); dots < 3; ++dots) expected += ".0";
-        Check(numbers == expected, "the file version numbers are " + numbers + ", expected " + expected);
+        for (size_t dots = std::count(version.begin(), version.end(), '.'); dots < 3; ++dots)
+            expected += ".0";
+        Check(numbers == expected,
+              "the file version numbers are " + numbers + ", expected " + expected);
         Check(fixed->dwProductVersionMS == fixed->dwFileVersionMS &&
                   fixed->dwProductVersionLS == fixed->dwFileVersionLS,
               "the product version numbers are the file's");
@@ -116,15 +121,16 @@ void CheckVersion(const wchar_t* exe, const std::string& version, const std::str
         const wchar_t* name;
         std::string expected;
     } strings[] = {
-        {L"ProductName", "Velmora"},   {L"FileVersion", version},
-        {L"ProductVersion", version},  {L"LegalCopyright", copyright},
-        {L"FileDescription", ""},      {L"OriginalFilename", "velmora.exe"},
+        {L"ProductName", "Velmora"},  {L"FileVersion", version},
+        {L"ProductVersion", version}, {L"LegalCopyright", copyright},
+        {L"FileDescription", ""},     {L"OriginalFilename", "velmora.exe"},
     };
     for (const auto& entry : strings) {
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + entry.name;
         wchar_t* value = nullptr;
         std::string got;
-        if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value)
+        if (VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) &&
+            value)
             got = Narrow(value);
         const bool ok = entry.expected.empty() ? !got.empty() : got == entry.expected;
         Check(ok, Narrow(entry.name) + " is '" + got + "'");
@@ -142,19 +148,22 @@ void CheckManifest(HMODULE exe, const wchar_t* path) {
     HANDLE made = CreateActCtxW(&context);
     Check(made != INVALID_HANDLE_VALUE, "the manifest parses into an activation context");
     if (made != INVALID_HANDLE_VALUE) ReleaseActCtx(made);
-    const std::vector<unsigned char> bytes = Resource(exe, RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+    const std::vector<unsigned char> bytes =
+        Resource(exe, RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
     const std::string text(bytes.begin(), bytes.end());
     // what, text it must hold
     const struct {
         const char* what;
         const char* text;
     } facts[] = {
-        {"Windows 10 and 11 are supported", "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
+        {"Windows 10 and 11 are supported",
+         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
         {"Windows 7 is supported", "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"},
         {"DPI awareness is off", ">false</dpiAware>"},
         {"it runs as the user who starts it", "level=\"asInvoker\""},
     };
-    for (const auto& fact : facts) Check(text.find(fact.text) != std::string::npos, std::string("manifest: ") + fact.what);
+    for (const auto& fact : facts)
+        Check(text.find(fact.text) != std::string::npos, std::string("manifest: ") + fact.what);
     Check(text.find("dpiAwareness") == std::string::npos && text.find(">true") == std::string::npos,
           "manifest: nothing asks for DPI awareness");
 }
@@ -167,7 +176,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::wstring path = Wide(argv[1]);
-    HMODULE exe = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE exe = LoadLibraryExW(path.c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!exe) {
         std::printf("FAIL: %s cannot be opened (error %lu)\n", argv[1], GetLastError());
         return 1;
