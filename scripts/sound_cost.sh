@@ -6,7 +6,7 @@
 #   peak_kib   peak resident memory (VmHWM) a second after the title shows
 #   load_ms    Log.txt's "kit started" to the music's line (the pictures
 #              load in between too: compare with "none")
-#   title_ms   Log.txt's "kit started" to "first frame shown"
+#   title_ms   Log.txt's "kit started" to "first picture shown" (the title)
 # Fails when any music costs more than 1 MiB of peak memory over none.
 # Usage: scripts/sound_cost.sh [BUILDDIR]       (default: build)
 # SOUND_COST_RUNS (3); SOUND_COST_GAME names another build's velmora;
@@ -65,7 +65,7 @@ run() {
     (cd "$dir" && exec "$game" >/dev/null 2>&1) &
     pid=$!
     track_pid "$pid"
-    wait_for_line "$dir/Log.txt" "first frame shown" 30 "$pid" || fail "$1: no frame within 30 s"
+    wait_for_line "$dir/Log.txt" "first picture shown" 30 "$pid" || fail "$1: no title within 30 s"
     sleep 1
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     kill -TERM "$pid"
@@ -74,7 +74,7 @@ run() {
     local started
     started=$(ms_of "$dir/Log.txt" "kit started")
     load=$(($(ms_of "$dir/Log.txt" "sozai/Beat Rush.wav:") - started))
-    title=$(($(ms_of "$dir/Log.txt" "first frame shown") - started))
+    title=$(($(ms_of "$dir/Log.txt" "first picture shown") - started))
 }
 
 printf '%-10s %10s %9s %8s %9s\n' music bytes peak_kib load_ms title_ms
