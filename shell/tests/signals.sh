@@ -24,7 +24,7 @@ fail() {
 }
 
 private_game_surroundings
-start_display 121 139 || { echo "FAIL: no Xvfb display could be started (tried :121 to :139)"; exit 1; }
+start_display 121 139 || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 # run NAME KEYS...: starts a fresh game, presses KEYS in its window, sends
 # SIGINT and checks how it ended.
