@@ -5,6 +5,7 @@
 #include "kit/kit_state.h"
 #include "kit/picture.h"
 #include "platform/platform.h"
+#include "testing/lcg.h"
 #include "testing/png_fixtures.h"
 #include "testing/test_kit.h"
 
@@ -16,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A fixed sequence, so that a failure is the same on every run.
-class Lcg {
-public:
-    explicit Lcg(uint32_t seed) : state_(seed) {}
-    uint32_t Next(uint32_t below) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return (state_ >> 8) % below;
-    }
-
-private:
-    uint32_t state_;
-};
 
 // Rows of runs one to nine long of holes, opaque and part-transparent
 // pixels (alpha 1 and 254 among them) in any order, plus a row all holes, a

@@ -3,6 +3,7 @@
 #include "kit/handles.h"
 #include "kit/picture.h"
 #include "platform/platform.h"
+#include "testing/lcg.h"
 #include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-class Lcg {
-public:
-    explicit Lcg(uint32_t seed) : state_(seed) {}
-    uint32_t Next(uint32_t below) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return (state_ >> 8) % below;
-    }
-
-private:
-    uint32_t state_;
-};
 
 // 0 hole, 1 copied, 2 blended, as the pixel-by-pixel draw decides.
 int KindOf(uint32_t pixel, bool hasAlpha) {
