@@ -18,6 +18,14 @@ void TitleStep() {
     if (RunTitleMenu()) RunTitleMenu();
 }
 
+// The headless clock is a script of ticks; topping it up is not the frame's cost.
+void RefillTicksUntimed(benchmark::State& state) {
+    if (!BenchTicksRunningOut()) return;
+    state.PauseTiming();
+    BenchRefillTicks();
+    state.ResumeTiming();
+}
+
 void SetTitle() { SetBenchTitle(); }
 void SetEmptyBoard() { SetBenchBoard(BenchBoard::Empty); }
 void SetFullBoard() { SetBenchBoard(BenchBoard::Full); }
@@ -40,11 +48,7 @@ void Frame(benchmark::State& state, void (*setUp)(), void (*step)(), bool presen
         step();
         if (present) {
             PresentFrame();
-            if (BenchTicksRunningOut()) {
-                state.PauseTiming();
-                BenchRefillTicks();
-                state.ResumeTiming();
-            }
+            RefillTicksUntimed(state);
         }
         benchmark::ClobberMemory();
     }
@@ -67,11 +71,7 @@ void DiscDrop(benchmark::State& state) {
         ClearTarget(0);
         RunBoardScreen();
         PresentFrame();
-        if (BenchTicksRunningOut()) {
-            state.PauseTiming();
-            BenchRefillTicks();
-            state.ResumeTiming();
-        }
+        RefillTicksUntimed(state);
         benchmark::ClobberMemory();
     }
 }
