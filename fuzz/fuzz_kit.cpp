@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_kit.h"
 
 #include "kit/backends/headless.h"
+#include "kit/frame_record.h"
 #include "kit/log.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"
@@ -54,6 +55,10 @@ void FuzzStartKit() {
         std::fprintf(stderr, "velmora fuzz: the headless kit does not start\n");
         std::abort();
     }
+    // Each input's drawing happens within that input, so a finding is the
+    // input that caused it, not one that came thousands later with the
+    // frame list's cap. The retained target sets its own mode for each run.
+    FrameSetRetained(false);
     std::atexit(RemoveWorkDir);
 }
 
