@@ -1,4 +1,5 @@
 #include "kit/log.h"
+#include "testing/log_lines.h"
 #include "testing/test_kit.h"
 
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -38,9 +38,8 @@ TEST(Log, WritesTimedNestedLinesEndingInCrLf) {
     LogLine("last \x82\xa0");  // CP932 bytes pass through unchanged
     LogEnd();
     const std::string log = ReadAll("Log.txt");
-    const std::regex format(
-        "[0-9]+:first\r\n[0-9]+:\tinner 1\r\n[0-9]+:\t\tinner two\r\n[0-9]+:last \x82\xa0\r\n");
-    EXPECT_TRUE(std::regex_match(log, format)) << log;
+    EXPECT_EQ(WithoutTimes(log),
+              "T:first\r\nT:\tinner 1\r\nT:\t\tinner two\r\nT:last \x82\xa0\r\n");
 }
 
 TEST(Log, StartsAnewAndNeverWritesThroughASymlink) {
@@ -166,8 +165,13 @@ TEST(Log, LinesBeforeTheStartAreKeptForIt) {
     ASSERT_TRUE(LogStart());
     LogLine("after");
     LogEnd();
-    const std::regex format("0:checked before the log\r\n0:\tnested 2\r\n[0-9]+:after\r\n");
-    EXPECT_TRUE(std::regex_match(ReadAll("Log.txt"), format)) << ReadAll("Log.txt");
+    const std::string log = ReadAll("Log.txt");
+    EXPECT_EQ(WithoutTimes(log), "T:checked before the log\r\nT:\tnested 2\r\nT:after\r\n");
+    // Kept lines carry no time of their own: the log had not begun.
+    const std::vector<long> times = LogTimes(log);
+    ASSERT_EQ(times.size(), 3u) << log;
+    EXPECT_EQ(times[0], 0);
+    EXPECT_EQ(times[1], 0);
 
     // Kept lines belong to one start: an end forgets them, and without
     // LogKeepUntilStart nothing is kept.

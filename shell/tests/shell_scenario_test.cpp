@@ -1,8 +1,8 @@
+#include "testing/log_lines.h"
 #include "testing/scenario.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -69,7 +69,6 @@ TEST(Log, EveryLineHasTheTimeTabsAndCrLf) {
     const ScenarioResult r = RunScenario("2 Esc\n", ScenarioOptions{false});
     ASSERT_FALSE(r.log.empty());
     ASSERT_EQ(r.log.substr(r.log.size() - 2), "\r\n");
-    const std::regex line("[0-9]+:\t*[^\t\r\n][^\r\n]*");
     std::istringstream lines(r.log);
     std::string text;
     int count = 0, nested = 0;
@@ -77,7 +76,7 @@ TEST(Log, EveryLineHasTheTimeTabsAndCrLf) {
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(text.back(), '\r') << "line " << count;
         text.pop_back();
-        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        EXPECT_TRUE(IsLogLine(text)) << text;
         nested += text.find(":\t") != std::string::npos;
         ++count;
     }
