@@ -4,8 +4,6 @@
 #include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
-
-#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,9 +158,3 @@ TEST(SingleCopyLock, FileNameCarriesTheHostWhereTheFolderMayBeShared) {
 }
 
 }  // namespace
-
-#else
-
-TEST(SingleCopyLock, IsAMutexOnWindows) { GTEST_SKIP() << "the lock folder is Linux's"; }
-
-#endif
