@@ -148,24 +148,15 @@ bool ReadWholeFile(const char* cp932Path, size_t maxBytes, std::vector<unsigned 
     if (fd < 0) return false;
     FileInfo info{};
     if (!CheckOpened(fd, maxBytes, &info, reason)) return false;
-    bool ok = true;
-    {
-        contents->resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < contents->size()) {
-            const ssize_t n = ::read(fd, contents->data() + done, contents->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                *reason = std::string("unreadable: ") + std::strerror(errno);
-                ok = false;
-                break;
-            }
-            if (n == 0) break;  // shrank while reading
-            done += static_cast<size_t>(n);
-        }
-        contents->resize(done);
-    }
+    contents->resize(static_cast<size_t>(info.st_size));
+    const ssize_t n = ReadAtOffset(fd, 0, contents->data(), contents->size());
+    const int readError = errno;
     ::close(fd);
-    if (!ok) contents->clear();
-    return ok;
+    if (n < 0) {
+        *reason = std::string("unreadable: ") + std::strerror(readError);
+        contents->clear();
+        return false;
+    }
+    contents->resize(static_cast<size_t>(n));  // less when it shrank while being read
+    return true;
 }

@@ -50,11 +50,6 @@ KitRect Union(const KitRect& a, const KitRect& b) {
                    std::max(a.bottom, b.bottom)};
 }
 
-KitRect Intersection(const KitRect& a, const KitRect& b) {
-    return KitRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                   std::min(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void DrawOp(Surface& target, const FrameOp& op, const unsigned char* text, const KitRect& clip) {
@@ -87,8 +82,7 @@ void Damage::Add(const KitRect& rect) {
         }
     }
     if (count == kMaxRects) {
-        for (int i = 1; i < count; ++i) grown = Union(grown, rects[i]);
-        grown = Union(grown, rects[0]);
+        for (int i = 0; i < count; ++i) grown = Union(grown, rects[i]);
         count = 0;
     }
     rects[count++] = grown;

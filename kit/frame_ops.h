@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct Picture;
@@ -58,6 +59,11 @@ inline bool Overlaps(const KitRect& a, const KitRect& b) {
 }
 
 inline bool IsEmpty(const KitRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+inline KitRect Intersection(const KitRect& a, const KitRect& b) {
+    return KitRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+}
 
 // Each fills `bounds` and returns false when the operation would draw
 // nothing on a target of that size.

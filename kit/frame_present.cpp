@@ -7,8 +7,6 @@
 #include "kit/kit_state.h"
 #include "kit/log.h"
 
-#include <algorithm>
-
 namespace {
 
 // For the log: how many frames were shown and over how long, which tells
@@ -84,12 +82,7 @@ int ClearTarget(const KitRect* rect) {
     FrameOp op{};
     op.kind = OpKind::Clear;
     op.bounds = KitRect{0, 0, target->width, target->height};
-    if (rect) {
-        op.bounds.left = std::max(op.bounds.left, rect->left);
-        op.bounds.top = std::max(op.bounds.top, rect->top);
-        op.bounds.right = std::min(op.bounds.right, rect->right);
-        op.bounds.bottom = std::min(op.bounds.bottom, rect->bottom);
-    }
+    if (rect) op.bounds = Intersection(op.bounds, *rect);
     if (!IsEmpty(op.bounds)) FrameRecord(op, nullptr);
     return 0;
 }

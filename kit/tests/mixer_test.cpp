@@ -309,6 +309,8 @@ TEST_F(MixerTest, AStreamedPlaySoundsExactlyLikeAWholeOne) {
                 MixerPlay(clips[i], true, true);
                 heard[i] = Mix(20000, channels, 64);
             }
+            // Two silent plays would agree too.
+            EXPECT_NE(heard[0], std::vector<int16_t>(heard[0].size(), 0));
             EXPECT_EQ(heard[0], heard[1]);
             EXPECT_EQ(MixerStarvedFrames(), 0u);
         }

@@ -261,16 +261,20 @@ pass
 # --- A 4096 x 4096 picture whose alpha changes at every pixel: a small file,
 # 64 MiB of pixels, and no more than that on top of a normal start.
 case_name="a 4096 x 4096 picture with alpha changing at every pixel"
+# The title is the big picture: its memory counts once it is shown.
+title_shown() {
+    wait_for_line "$1/Log.txt" "first picture shown" 10 || fail "no title within 10 s in $1"
+    sleep 0.5
+}
 peak_of() {
     local pid
     pid=$(cat "$1/pid")
-    wait_for_line "$1/Log.txt" "first frame shown" 10 || true
-    sleep 0.5
     awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
 }
 normal=$(game_dir normal "$root")
 start "$normal" ">stderr.txt 2>&1"
 window_of "$normal"
+title_shown "$normal"
 normal_kb=$(peak_of "$normal")
 press_esc "$normal"
 big="$work/big"
@@ -282,10 +286,11 @@ rm "$big/sozai/title.png"
 file_bytes=$(stat -c %s "$big/sozai/title.png")
 start "$big" ">stderr.txt 2>&1"
 window_of "$big"
+title_shown "$big"
 big_kb=$(peak_of "$big")
 press_esc "$big"
-refusal=$(grep "title.png" "$big/Log.txt" | grep -v ": loaded, 4096 x 4096" || true)
-[ -n "$refusal" ] && fail "the big picture was refused: $refusal"
+grep -q "title.png: loaded, 4096 x 4096" "$big/Log.txt" ||
+    fail "the big picture was not loaded: $(grep title.png "$big/Log.txt")"
 pixels_kb=$((4096 * 4096 * 4 / 1024))
 extra_kb=$((big_kb - normal_kb))
 echo "   $file_bytes-byte PNG: peak resident ${big_kb} KiB against ${normal_kb} KiB for a normal start," \
