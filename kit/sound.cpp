@@ -35,8 +35,6 @@ struct Sound : HandleObject {
     }
 };
 
-const char* Shown(const char* path) { return path ? path : "(no path)"; }
-
 // Play type 0: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang
 // the game).
