@@ -35,13 +35,6 @@ std::vector<std::string> GoldenScripts() {
     return names;
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The "frame T: CHECKSUM" lines of a runner's output or a kept file.
 std::vector<std::string> FrameLines(const std::string& text) {
     std::vector<std::string> lines;
