@@ -38,7 +38,7 @@ bool StartKit() {
     HeadlessConfigure(Script());
     ChangeWindowMode(1);
     if (PlatformInit() != 0) return false;
-    SelectDrawTarget(-2);
+    SelectDrawTarget(kBackBuffer);
     LoadAssets();
     return titleImage >= 0 && startImage >= 0 && exitImage >= 0 && markerImage >= 0 &&
            ballTiles[0] >= 0;

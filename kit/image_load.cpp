@@ -20,8 +20,6 @@ namespace {
 // decoder accepts.
 constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
 
-const char* Shown(const char* path) { return path ? path : "(null)"; }
-
 // nullptr, with the reason logged, when there is no picture.
 std::unique_ptr<Picture> LoadPicture(const char* path) {
     if (!KitDrawTarget()) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kBackBufferTarget = -2;
 constexpr int kInactiveWaitMs = 100;
 constexpr uint64_t kInactiveRedrawMs = 500;
 
@@ -131,7 +130,7 @@ int PlatformEnd() {
 
 int SelectDrawTarget(int target) {
     KitState& kit = Kit();
-    if (!kit.started || target != kBackBufferTarget) return -1;
+    if (!kit.started || target != kBackBuffer) return -1;
     kit.target = &kit.backBuffer;
     return 0;
 }

@@ -163,7 +163,7 @@ void LogKeepUntilStart() {
 }
 
 std::string LogPath(const char* path) {
-    return std::string(1, kLogPathOpen) + (path ? path : "(null)") + kLogPathClose;
+    return std::string(1, kLogPathOpen) + Shown(path) + kLogPathClose;
 }
 
 std::string LogLineAsCp932(const char* markedLine) {

@@ -26,6 +26,10 @@ void LogKeepUntilStart();
 #endif
 void LogLine(const char* format, ...) __attribute__((format(VELMORA_LOG_FORMAT, 1, 2)));
 
+// A path as the game passed it (CP932), for a "%s" of LogLine; "(null)" for
+// nullptr.
+inline const char* Shown(const char* path) { return path ? path : "(null)"; }
+
 // A file name as the file system spells it (UTF-8 on Linux, not CP932), for
 // a "%s" of LogLine: Log.txt gets it in CP932, standard error byte for byte.
 std::string LogPath(const char* path);

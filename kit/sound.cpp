@@ -21,9 +21,6 @@ namespace {
 // Bounds the walk through a file's chunks at load.
 constexpr size_t kMaxSoundFileBytes = 64u << 20;
 constexpr int kMaxPlaysPerSound = 8;
-constexpr int kPlayAndWait = 0;
-constexpr int kPlayInBackground = 1;
-constexpr int kPlayRepeating = 3;
 constexpr int kWaitStepMs = 10;
 
 bool deviceOpen = false;
@@ -37,8 +34,6 @@ struct Sound : HandleObject {
         if (deviceOpen && clip) SoundFeederForget(clip.get());
     }
 };
-
-const char* Shown(const char* path) { return path ? path : "(no path)"; }
 
 // Play type 0: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang

@@ -33,6 +33,7 @@ fail() {
 private_game_surroundings
 start_display "$first_display" $((first_display + 9)) || fail "no Xvfb display could be started"
 
+# shellcheck disable=SC2059 # the format is the two bytes being written
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
 # wave FILE RATE CHANNELS BITS DATABYTES: integer PCM at one level.

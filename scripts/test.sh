@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a normal build and a build with
+# Sets up, checks the scripts and the layout (scripts/lint.sh), builds and
+# runs every test: a normal build and a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target
 # for a short while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
+"$root/scripts/lint.sh"
 jobs=$(nproc)
 for variant in build build-asan; do
   options=(-DVELMORA_TESTS=ON)

@@ -27,6 +27,7 @@ fetch_libpng_source() {
   compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
   local apt=$deps/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+  # shellcheck disable=SC2016 # apt's own fields, not the shell's
   apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
       'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
     while read -r uri release; do

@@ -17,7 +17,7 @@ bool FrameMayGoOn() {
 void SetUpWindow() {
     ChangeWindowMode(1);
     PlatformInit();
-    SelectDrawTarget(-2);
+    SelectDrawTarget(kBackBuffer);
     SetWindowTitle("Velmora");
 }
 
@@ -26,7 +26,7 @@ void SetUpWindow() {
 int GameMain() {
     SetUpWindow();
     LoadAssets();
-    PlaySoundHandle(musicSound, 1, 1);
+    PlaySoundHandle(musicSound, kPlayInBackground, 1);
 
     while (FrameMayGoOn()) {
         if (MatchChosen()) {

@@ -52,14 +52,14 @@ uint32_t DiscTileCentre(int tile) {
     return sheet.At(40 * (tile % 4) + 20, 40 * (tile / 4) + 20);
 }
 
-namespace {
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
 
 #ifdef _WIN32
 // Copies: symbolic links need a privilege there, and hard links share one

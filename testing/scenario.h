@@ -4,6 +4,7 @@
 #define VELMORA_TESTING_SCENARIO_H
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,9 @@ struct ScenarioOptions {
 };
 
 ScenarioResult RunScenario(const std::string& script, ScenarioOptions options = ScenarioOptions());
+
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& path);
 
 // A PNG as 0xRRGGBB pixels with alpha applied over black.
 bool ReadPngFile(const std::string& path, Frame* frame);

@@ -35,7 +35,7 @@ ScopedKit::ScopedKit() {
     HeadlessConfigure(config);
     ChangeWindowMode(1);
     if (PlatformInit() != 0) ADD_FAILURE() << "PlatformInit failed";
-    SelectDrawTarget(-2);
+    SelectDrawTarget(kBackBuffer);
 }
 
 ScopedKit::~ScopedKit() { PlatformEnd(); }

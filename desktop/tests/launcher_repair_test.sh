@@ -6,6 +6,7 @@
 set -u
 launcher=$1
 # Defines the launcher's functions; runs nothing.
+# shellcheck source=../velmora.in
 . "$launcher"
 
 work=$(mktemp -d "/tmp/velmora launcher-XXXXXX")

@@ -28,7 +28,7 @@ TEST(Lifecycle, OperationsFailBeforeTheKitStarts) {
     ScopedWorkDir dir;
     unsigned char keys[256];
     int tiles[12];
-    EXPECT_EQ(SelectDrawTarget(-2), -1);
+    EXPECT_EQ(SelectDrawTarget(kBackBuffer), -1);
     EXPECT_EQ(PresentFrame(), -1);
     EXPECT_EQ(PumpMessages(), -1);
     EXPECT_EQ(ClearTarget(nullptr), -1);
@@ -48,7 +48,7 @@ TEST(Lifecycle, StartsBlackAndSelectsOnlyTheBackBuffer) {
     EXPECT_EQ(LitPixelCount(), 0);
     EXPECT_EQ(FrameForReading().width, 640);
     EXPECT_EQ(FrameForReading().height, 480);
-    EXPECT_EQ(SelectDrawTarget(-2), 0);
+    EXPECT_EQ(SelectDrawTarget(kBackBuffer), 0);
     EXPECT_EQ(SelectDrawTarget(0), -1);
     EXPECT_EQ(SetWindowTitle("Velmora"), 0);
 }

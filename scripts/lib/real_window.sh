@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the real-window tests share: a work folder that goes on every exit
 # path, an Xvfb display of their own, the game's private surroundings, and
 # xdotool and ImageMagick wrapped for waiting on windows, holding keys and
@@ -95,7 +96,8 @@ start_display() {
         done
         [ -s "$work/display" ] || { cat "$work/xvfb.log"; return 1; }
         xvfb_pids+=("$xvfb_pid")
-        export DISPLAY=":$(tr -d '\n' <"$work/display")"
+        DISPLAY=":$(tr -d '\n' <"$work/display")"
+        export DISPLAY
         return 0
     fi
     for n in $(seq "$1" "$2"); do
@@ -146,6 +148,7 @@ game_dir() {
 
 # wait_end PID SECONDS: 0 once PID has ended, its status in $end_status;
 # 1 when it still runs after SECONDS.
+# shellcheck disable=SC2034 # end_status is for the caller
 wait_end() {
     local pid=$1 tenths=$(($2 * 10))
     while kill -0 "$pid" 2>/dev/null; do

@@ -192,6 +192,7 @@ pass
 # passed over, and the single copy still holds.
 case_name="the fallback lock folder made by another user"
 squatted="$HOME/.local/state/velmora-lock"
+# shellcheck disable=SC2174 # only the lock folder itself is private
 mkdir -p -m 700 "$squatted"
 chown 65534:65534 "$squatted"
 first=$(game_dir squat1 "$root")

@@ -70,6 +70,10 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
             script->config.otherCopyRunning = true;
             continue;
         }
+        if (first == "checksums") {
+            script->checksums = true;
+            continue;
+        }
         if (first == "end") {
             std::string value;
             if (!(words >> value) || !ParseNumber(value, &script->expectedEnd))

@@ -9,6 +9,7 @@
 //   end 20            the run must end in tick 20, or the runner fails
 //   nodisplay         the window cannot be opened
 //   othercopy         another copy of the game holds the single-copy lock
+//   checksums         print a checksum of every frame shown
 //
 // Keys are Esc, Enter, Space, Up, Down, Left, Right or a scan code 0-255.
 // Ticks not named hold no keys; after the last named tick the window closes.
@@ -24,6 +25,7 @@ struct KeyScript {
     HeadlessConfig config;
     std::set<int> saves;   // ticks whose drawn frame is written
     int expectedEnd = -1;  // tick; -1: not checked
+    bool checksums = false;
 };
 
 // false with a message naming the line when the script is malformed.

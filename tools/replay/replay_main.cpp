@@ -5,7 +5,8 @@
 //
 // Prints the game's status, "passes: N" (the passes its loop began), "tick: T"
 // (the tick in which it ended; equal to N unless the window was inactive) and
-// one "saved: T" or "not shown: T" line per requested frame. Exits 1 when the
+// one "saved: T" or "not shown: T" line per requested frame; with "checksums",
+// first one "frame T: CHECKSUM" line per present. Exits 1 when the
 // run did not end in the tick the script's "end" names, 2 on bad arguments.
 #include "kit/png_write.h"
 #include "shell/game_main.h"
@@ -15,6 +16,18 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+
+namespace {
+
+// 64-bit FNV-1a, one step per pixel: a frame is 300 000 pixels, and a long
+// script shows thousands of them.
+uint64_t FrameChecksum(const uint32_t* pixels) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (int i = 0; i < 640 * 480; ++i) hash = (hash ^ (pixels[i] & 0xFFFFFFu)) * 0x100000001b3u;
+    return hash;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -41,6 +54,9 @@ int main(int argc, char** argv) {
     // A present shows the frame drawn in the tick that is still current.
     script.config.onPresent = [&](int, const uint32_t* pixels) {
         const int tick = HeadlessCurrentTick();
+        if (script.checksums)
+            std::printf("frame %d: %016llx\n", tick,
+                        static_cast<unsigned long long>(FrameChecksum(pixels)));
         if (!script.saves.count(tick)) return;
         const std::string path = outDir + "/frame-" + std::to_string(tick) + ".png";
         if (WritePngFile(path.c_str(), 640, 480, pixels, false)) {

@@ -23,7 +23,7 @@ for entry in "32 2" "16 0"; do
     {
         echo "$size"
         echo "$size"
-        /usr/bin/convert "$ico[$index]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+        /usr/bin/convert "${ico}[$index]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
             awk 'NF == 4 {printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3}'
     } >"$work/ico-$size.txt"
     if [ ! -f "$work/x11-$size.txt" ]; then
