@@ -7,6 +7,7 @@
 #include "kit/kit_state.h"
 #include "kit/log.h"
 #include "kit/picture.h"
+#include "kit/refused_load.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +26,7 @@ const char* Shown(const char* path) { return path ? path : "(null)"; }
 // nullptr, with the reason logged, when there is no picture.
 std::unique_ptr<Picture> LoadPicture(const char* path) {
     if (!KitDrawTarget()) {
-        LogLine("%s: the kit is not started; no picture loaded", Shown(path));
+        LogLoadRefusedNotStarted(path);
         return nullptr;
     }
     std::vector<unsigned char> bytes;

@@ -131,6 +131,17 @@ twice "$title"
 await_frame "$expect" 50 || fail "the title is not the replay's frame enlarged twice; see $shot"
 play_moves twice
 pass "Xft.dpi 192: a 1280x960 window, title and board pixel for pixel the replay's frames enlarged twice"
+
+# A second copy says once why it does not start, not once per file.
+second=$(game_dir second "$root")
+first_pid=$game_pid
+start_game "$second"
+wait_end "$game_pid" 5 || fail "a second copy did not end"
+[ "$end_status" -eq 0 ] || fail "a second copy exited with $end_status"
+[ "$(grep -c "another copy" "$second/stderr.txt")" -eq 1 ] && [ "$(wc -l <"$second/stderr.txt")" -le 2 ] ||
+    fail "a second copy's standard error is not one line on the other copy and one on its loads: $(cat "$second/stderr.txt")"
+pass "a second copy says so once on standard error"
+game_pid=$first_pid
 xdotool keydown Escape
 wait_end "$game_pid" 5 || fail "Esc did not end the game"
 xdotool keyup Escape
