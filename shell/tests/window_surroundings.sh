@@ -138,8 +138,9 @@ first_pid=$game_pid
 start_game "$second"
 wait_end "$game_pid" 5 || fail "a second copy did not end"
 [ "$end_status" -eq 0 ] || fail "a second copy exited with $end_status"
-[ "$(grep -c "another copy" "$second/stderr.txt")" -eq 1 ] && [ "$(wc -l <"$second/stderr.txt")" -le 2 ] ||
+if [ "$(grep -c "another copy" "$second/stderr.txt")" -ne 1 ] || [ "$(wc -l <"$second/stderr.txt")" -gt 2 ]; then
     fail "a second copy's standard error is not one line on the other copy and one on its loads: $(cat "$second/stderr.txt")"
+fi
 pass "a second copy says so once on standard error"
 game_pid=$first_pid
 xdotool keydown Escape
@@ -163,19 +164,21 @@ for primary in left right; do
     xrandr --delmonitor left >/dev/null 2>&1
     xrandr --delmonitor right >/dev/null 2>&1
     left=left right=right
-    [ "$primary" = left ] && left="*left" || right="*right"
-    xrandr --setmonitor "$left" 1920/508x2160/571+0+0 screen >/dev/null &&
-        xrandr --setmonitor "$right" 1920/508x2160/571+1920+0 none >/dev/null ||
-        fail "xrandr cannot set two monitors"
+    if [ "$primary" = left ]; then left="*left"; else right="*right"; fi
+    xrandr --setmonitor "$left" 1920/508x2160/571+0+0 screen >/dev/null ||
+        fail "xrandr cannot set the left monitor"
+    xrandr --setmonitor "$right" 1920/508x2160/571+1920+0 none >/dev/null ||
+        fail "xrandr cannot set the right monitor"
     dir=$(game_dir "monitor-$primary" "$root")
     start_game "$dir"
     window=$(window_by_class "$class" 10)
     [ -n "$window" ] || fail "no window with the $primary monitor primary"
     read -r x y w h <<<"$(geometry)"
-    [ "$primary" = left ] && want_x=960 || want_x=2880
+    if [ "$primary" = left ]; then want_x=960; else want_x=2880; fi
     dx=$((x + w / 2 - want_x)) dy=$((y + h / 2 - 1080))
-    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+    if [ "${dx#-}" -gt 1 ] || [ "${dy#-}" -gt 1 ]; then
         fail "with the $primary monitor primary the window's centre is ($((x + w / 2)), $((y + h / 2))), not ($want_x, 1080)"
+    fi
     [ "$primary" = right ] && break
     kill -TERM "$game_pid"
     wait_end "$game_pid" 5 || fail "SIGTERM did not end the game"
