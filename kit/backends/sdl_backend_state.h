@@ -27,6 +27,10 @@ SdlWindowState& SdlWindow();
 // Updates the window state from one event.
 void SdlHandleEvent(const SDL_Event& event);
 
+// Sizes the hidden window at the desktop's whole-number scale, lowered
+// until it fits, and centres it on the primary monitor; returns the scale.
+int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
+
 // The X11 desktop beyond SDL (kit/backends/sdl_x11_desktop.cpp); empty,
 // false or nothing on Wayland and without Xlib.
 std::string SdlX11Resources(SDL_Window* window);

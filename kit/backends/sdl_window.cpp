@@ -3,7 +3,6 @@
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/backends/sdl_window_look.h"
 #include "kit/log.h"
-#include "kit/window_scale.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,56 +24,6 @@ int RefreshHz(SDL_Window* window) {
     // Some drivers report nothing or nonsense.
     if (mode.refresh_rate < 24 || mode.refresh_rate > 500) return kDefaultRefreshHz;
     return mode.refresh_rate;
-}
-
-// A caption and borders the window manager may add, at scale 1; what a
-// window that is not yet mapped will get is not known.
-constexpr int kFrameAllowanceWidth = 8;
-constexpr int kFrameAllowanceHeight = 32;
-
-// Where the window goes: the primary monitor, as RandR 1.5 names it, else
-// SDL's first display.
-SDL_Rect PrimaryMonitor(SDL_Window* window) {
-    SDL_Rect monitor{};
-    if (SdlX11PrimaryMonitor(window, &monitor)) return monitor;
-    if (SDL_GetDisplayBounds(0, &monitor) != 0) monitor = SDL_Rect{0, 0, 0, 0};
-    return monitor;
-}
-
-// The part of the monitor that panels leave free.
-SDL_Rect WorkArea(const SDL_Rect& monitor) {
-    const SDL_Point centre{monitor.x + monitor.w / 2, monitor.y + monitor.h / 2};
-    const int display = SDL_GetPointDisplayIndex(&centre);
-    SDL_Rect usable{}, area{};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return monitor;
-    if (!SDL_IntersectRect(&usable, &monitor, &area)) return monitor;
-    return area;
-}
-
-// The whole-number scale of the window from the desktop's setting, lowered
-// until it fits. Wayland compositors scale a window by their output's
-// scale themselves, so there it stays 1.
-int ChooseScale(SDL_Window* window, const char* driver, const SDL_Rect& area, int width,
-                int height) {
-    if (std::strcmp(driver, "wayland") == 0) {
-        LogLine("scale 1: the compositor scales by its output's scale");
-        return 1;
-    }
-    const std::string resources = SdlX11Resources(window);
-    float dpi = 0;
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &dpi, nullptr, nullptr) != 0) dpi = 0;
-    const DesktopScale desktop = ScaleFromDesktop(
-        DesktopScaleHints{std::getenv("GDK_SCALE"), resources.empty() ? nullptr : resources.c_str(),
-                          static_cast<double>(dpi)});
-    const int scale = ScaleToFit(desktop.scale, width, height, kFrameAllowanceWidth * desktop.scale,
-                                 kFrameAllowanceHeight * desktop.scale, area.w, area.h);
-    if (scale != desktop.scale)
-        LogLine("scale %d from %s, lowered to %d to fit the %dx%d work area", desktop.scale,
-                desktop.why.c_str(), scale, area.w, area.h);
-    else
-        LogLine("scale %d from %s", scale, desktop.why.c_str());
-    return scale;
 }
 
 }  // namespace
@@ -125,13 +74,8 @@ bool BackendOpenWindow(int width, int height) {
         return false;
     }
     SdlX11WatchConnection(state.window);
-    const SDL_Rect monitor = PrimaryMonitor(state.window);
-    const int scale = ChooseScale(state.window, driver, WorkArea(monitor), width, height);
+    const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
     const int windowWidth = width * scale, windowHeight = height * scale;
-    if (scale != 1) SDL_SetWindowSize(state.window, windowWidth, windowHeight);
-    if (monitor.w > 0 && monitor.h > 0)
-        SDL_SetWindowPosition(state.window, monitor.x + (monitor.w - windowWidth) / 2,
-                              monitor.y + (monitor.h - windowHeight) / 2);
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);
