@@ -46,6 +46,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/velmora/velmora")
 # Dependencies come from the libraries the game is linked against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL draws no caption bar of its own on native Wayland: libdecor does,
+# through a plugin that nothing else asks for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1-gtk")
 set(CPACK_STRIP_FILES ON)
 # One package of both components.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

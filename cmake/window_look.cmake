@@ -1,6 +1,7 @@
 # What the game's window and program show of themselves outside the picture:
 # on Linux the window icon, compiled in, and the decoration hints set through
-# Xlib; on Windows the program's icon, version and manifest resources.
+# Xlib, which also reads the desktop's scale and monitors; on Windows the
+# program's icon, version and manifest resources.
 if(TARGET velmora_backend_sdl)
   # The generated 64 x 64 icon as bytes in the program; a changed picture
   # makes CMake run again.
@@ -29,6 +30,27 @@ const size_t kSdlWindowIconPngSize = ${icon_size};
   if(X11_FOUND)
     target_link_libraries(velmora_backend_sdl PUBLIC PkgConfig::X11)
     target_compile_definitions(velmora_backend_sdl PRIVATE VELMORA_WITH_X11=1)
+    # libX11 1.7 and later let a lost connection end the game through its
+    # own shutdown rather than exit() inside Xlib.
+    include(CheckSymbolExists)
+    set(CMAKE_REQUIRED_INCLUDES ${X11_INCLUDE_DIRS})
+    set(CMAKE_REQUIRED_LIBRARIES ${X11_LINK_LIBRARIES})
+    check_symbol_exists(XSetIOErrorExitHandler "X11/Xlib.h" VELMORA_HAVE_X_IO_ERROR_EXIT)
+    unset(CMAKE_REQUIRED_INCLUDES)
+    unset(CMAKE_REQUIRED_LIBRARIES)
+    if(VELMORA_HAVE_X_IO_ERROR_EXIT)
+      target_compile_definitions(velmora_backend_sdl PRIVATE VELMORA_HAVE_X_IO_ERROR_EXIT=1)
+    endif()
+    # RandR 1.5 monitors, for centring on the primary one where SDL sees a
+    # single display; linked, not loaded by hand, as SDL's own package
+    # already brings the library.
+    pkg_check_modules(XRANDR QUIET IMPORTED_TARGET xrandr)
+    if(XRANDR_FOUND)
+      target_link_libraries(velmora_backend_sdl PUBLIC PkgConfig::XRANDR)
+      target_compile_definitions(velmora_backend_sdl PRIVATE VELMORA_WITH_XRANDR=1)
+    else()
+      message(STATUS "No libXrandr (Debian: libxrandr-dev): the window is centred on SDL's first display")
+    endif()
   else()
     message(STATUS "No Xlib (Debian: libx11-dev): the window gets no decoration hints")
   endif()

@@ -7,6 +7,7 @@
 #include "kit/kit_state.h"
 #include "kit/log.h"
 #include "kit/picture.h"
+#include "kit/refused_load.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +24,7 @@ constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
 // nullptr, with the reason logged, when there is no picture.
 std::unique_ptr<Picture> LoadPicture(const char* path) {
     if (!KitDrawTarget()) {
-        LogLine("%s: the kit is not started; no picture loaded", Shown(path));
+        LogLoadRefusedNotStarted(path);
         return nullptr;
     }
     std::vector<unsigned char> bytes;

@@ -46,13 +46,15 @@ std::string FileNamePart(const std::string& raw) {
     return hex;
 }
 
-// ":0.1" and ":0" are one X server, one session.
-std::string WithoutScreen(std::string display) {
+// ":0.1", ":0", "unix:0" and "unix/:0" are one X server, one session:
+// the screen number dropped, and the local socket's spellings made one.
+std::string CanonicalX11Display(std::string display) {
     const size_t colon = display.rfind(':');
-    if (colon != std::string::npos) {
-        const size_t dot = display.find('.', colon);
-        if (dot != std::string::npos) display.erase(dot);
-    }
+    if (colon == std::string::npos) return display;
+    const size_t dot = display.find('.', colon);
+    if (dot != std::string::npos) display.erase(dot);
+    const std::string host = display.substr(0, colon);
+    if (host == "unix" || host == "unix/") display.erase(0, colon);
     return display;
 }
 
@@ -118,6 +120,16 @@ void MakeFolders(const std::string& path) {
     }
 }
 
+// Why a folder opened without following links would not open.
+std::string WhyNotOpened(const std::string& path, int openError) {
+    struct stat link {};
+    if ((openError == ELOOP || openError == ENOTDIR) && ::lstat(path.c_str(), &link) == 0) {
+        if (S_ISLNK(link.st_mode)) return "is a symbolic link";
+        if (!S_ISDIR(link.st_mode)) return "is not a directory";
+    }
+    return std::string("cannot be opened (") + std::strerror(openError) + ")";
+}
+
 bool TryRuntimeDir(const char* runtime, LockFolder* folder) {
     if (!runtime || !*runtime) return false;
     if (!Absolute(runtime)) {
@@ -126,7 +138,7 @@ bool TryRuntimeDir(const char* runtime, LockFolder* folder) {
     }
     const int fd = ::open(runtime, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info {};
-    std::string why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    std::string why = fd < 0 ? WhyNotOpened(runtime, errno) : std::string();
     if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
         folder->fd = fd;
         folder->path = runtime;
@@ -153,9 +165,7 @@ bool TryBelow(const std::string& base, LockFolder* folder) {
     const int fd = ::openat(parent, kFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const int openError = errno;
     const std::string path = base + "/" + kFolderName;
-    why = openError == ELOOP || openError == ENOTDIR
-              ? std::string("is not a directory")
-              : std::string("cannot be opened (") + std::strerror(openError) + ")";
+    why = fd < 0 ? WhyNotOpened(path, openError) : std::string();
     ::close(parent);
     if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
         folder->fd = fd;
@@ -182,7 +192,8 @@ std::string LockSessionName(const LockEnvironment& env) {
     // DISPLAY is set, otherwise Wayland, whose default display is wayland-0.
     const std::string driver = FirstDriver(env.videoDriver);
     const bool x11 = driver == "x11" || (driver != "wayland" && env.x11Display && *env.x11Display);
-    if (x11) return "x11-" + FileNamePart(WithoutScreen(env.x11Display ? env.x11Display : ""));
+    if (x11)
+        return "x11-" + FileNamePart(CanonicalX11Display(env.x11Display ? env.x11Display : ""));
     const char* wayland =
         env.waylandDisplay && *env.waylandDisplay ? env.waylandDisplay : "wayland-0";
     return "wayland-" + FileNamePart(wayland);

@@ -22,8 +22,9 @@ struct LockEnvironment {
 LockEnvironment LockEnvironmentFromProcess();
 
 // The session the window will open on, fit for a file name: "x11-" or
-// "wayland-" and the display's name (an X screen number dropped, bytes
-// other than letters, digits, '-', '_' and '.' written %XX).
+// "wayland-" and the display's name (an X screen number dropped, "unix:"
+// and "unix/:" as ":", bytes other than letters, digits, '-', '_' and '.'
+// written %XX).
 std::string LockSessionName(const LockEnvironment& env);
 
 // The folder, opened: the runtime directory when it is absolute, a

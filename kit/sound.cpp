@@ -8,6 +8,7 @@
 #include "kit/kit_state.h"
 #include "kit/log.h"
 #include "kit/mixer.h"
+#include "kit/refused_load.h"
 #include "kit/sound.h"
 #include "kit/sound_feeder.h"
 #include "kit/wave_decode.h"
@@ -99,7 +100,7 @@ void SoundStop() {
 // Sharing another sound's buffers is not offered: each keeps its own rings.
 int LoadSoundFile(const char* path, int playBuffers, int) {
     if (!Kit().started) {
-        LogLine("%s: not loaded: the kit is not started", Shown(path));
+        LogLoadRefusedNotStarted(path);
         return -1;
     }
     if (!deviceOpen) {

@@ -1,9 +1,9 @@
 # shellcheck shell=bash disable=SC2034 # read by the scripts that source it
 # The Debian packages each command needs.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev unifont)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev unifont)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils fluxbox wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.

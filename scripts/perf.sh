@@ -8,6 +8,8 @@
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
 # PERF_GAME names another build of the game to measure instead;
+# PERF_SCALE (unset) the window's whole-number scale, given the game as
+# GDK_SCALE on a 3840 x 2160 screen, so that figures at 1 and 2 compare;
 # VELMORA_DISPLAYS ("90 120") the range of X display numbers to try.
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
@@ -42,6 +44,11 @@ fail() {
     exit 1
 }
 private_game_surroundings
+if [ -n "${PERF_SCALE:-}" ]; then
+    [[ $PERF_SCALE =~ ^[1-4]$ ]] || fail "PERF_SCALE is '$PERF_SCALE', not 1 to 4"
+    export GDK_SCALE=$PERF_SCALE
+    xvfb_screen=3840x2160x24
+fi
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 start_display "$display_from" "$display_to" ||
     fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
@@ -144,6 +151,7 @@ declare -a title_program title_x board_program board_x base_program base_x
 declare -a floor_program floor_x game_rss base_rss game_fps base_fps floor_fps
 for _ in $(seq "$runs"); do
     launch game "$game"
+    game_size=$(sed -n 's/.*window open: \([0-9]*x[0-9]*\) .*/\1/p' "$dir/stderr.txt" | head -n 1)
     # With no window manager the window has no focus, and the game waits
     # for it.
     window=$(window_by_class D123987X 5)
@@ -194,6 +202,7 @@ title_total=$(sum "$tp" "$tx")
 board_total=$(sum "$bp" "$bx")
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "window_game_size: $game_size"
 echo "window_game: $game_window ms"
 echo "window_baseline: $base_window ms"
 echo "window_game_vs_baseline: $(ratio "$game_window" "$base_window") x"

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // The X11 class and Wayland app id, and the name of the single-copy lock.
 constexpr const char* kSdlWindowClass = "D123987X";
 
@@ -17,12 +19,27 @@ struct SdlWindowState {
     bool exposed = false;     // since the last BackendPollEvents
     bool mustResend = false;  // the window's picture was lost: send it even if unchanged
     bool frameShown = false;  // a frame, the black one at the opening, is up
+    bool lostNoted = false;   // the lost display has been logged
 };
 
 SdlWindowState& SdlWindow();
 
 // Updates the window state from one event.
 void SdlHandleEvent(const SDL_Event& event);
+
+// Sizes the hidden window at the desktop's whole-number scale, lowered
+// until it fits, and centres it on the primary monitor; returns the scale.
+int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
+
+// The X11 desktop beyond SDL (kit/backends/sdl_x11_desktop.cpp); empty,
+// false or nothing on Wayland and without Xlib.
+std::string SdlX11Resources(SDL_Window* window);
+// The RandR 1.5 primary monitor, else the first.
+bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor);
+// From now on a lost connection to the X server sets SdlDisplayLost
+// instead of ending the process.
+void SdlX11WatchConnection(SDL_Window* window);
+bool SdlDisplayLost();
 
 // Frame pacing: every SdlPacerWait returns at the next deadline of a clock
 // running at hz frames per second.

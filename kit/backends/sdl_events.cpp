@@ -1,6 +1,7 @@
-// Window events: closing, focus, minimising, exposure.
+// Window events: closing, focus, minimising, exposure, a lost display.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/log.h"
 
 void SdlHandleEvent(const SDL_Event& event) {
     SdlWindowState& state = SdlWindow();
@@ -37,6 +38,12 @@ BackendEvents BackendPollEvents() {
     SdlWindowState& state = SdlWindow();
     SDL_Event event;
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
+    // A lost X server ends the game as a closed window does.
+    if (SdlDisplayLost() && !state.lostNoted) {
+        LogLine("the display was lost; ending as if the window were closed");
+        state.lostNoted = true;
+        state.quit = true;
+    }
     BackendEvents events{};
     events.quit = state.quit || !state.window;
     events.active = state.focused && !state.minimised && !state.hidden;

@@ -62,8 +62,9 @@ bool BackendOpenWindow(int width, int height) {
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     state = SdlWindowState();
-    // A fixed size, opened hidden so that the window manager finds the icon
-    // and the decoration hints in place when it first sees the window.
+    // A fixed size, opened hidden so that the window manager finds the icon,
+    // the decoration hints, the scaled size and the place in order when it
+    // first sees the window.
     state.window =
         SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                          width, height, SDL_WINDOW_HIDDEN);
@@ -72,6 +73,9 @@ bool BackendOpenWindow(int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SdlX11WatchConnection(state.window);
+    const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
+    const int windowWidth = width * scale, windowHeight = height * scale;
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);
@@ -96,7 +100,8 @@ bool BackendOpenWindow(int width, int height) {
     }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
-    LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", width, height, driver, hz);
+    LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
+            driver, hz);
     return true;
 }
 
@@ -107,6 +112,14 @@ void BackendSetTitle(const char* utf8) {
 
 void BackendClose() {
     SdlWindowState& state = SdlWindow();
+    // After a lost X server, SDL would wait for the window's unmapping
+    // forever, and its other connections would each end the process in
+    // Xlib as they close; the process is about to end and takes them all.
+    if (SdlDisplayLost()) {
+        state = SdlWindowState();
+        SdlReleaseInstance();
+        return;
+    }
     if (state.window) {
         SDL_EnableScreenSaver();
         SDL_DestroyWindow(state.window);

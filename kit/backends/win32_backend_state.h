@@ -13,6 +13,8 @@ struct Win32WindowState {
     bool quit = false;
     bool focused = false;
     bool minimised = false;
+    int pictureWidth = 0;  // the frame's size, before any scale
+    int pictureHeight = 0;
 };
 
 Win32WindowState& Win32Window();
@@ -25,11 +27,23 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
 bool Win32KeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void Win32ForgetKeys();
 
-// The last frame shown, kept in a DIB section so that WM_PAINT can put it
-// back at any time.
-bool Win32FrameStart(int width, int height);
+// The last frame shown, enlarged to the window's client area in a DIB
+// section of that size, so that WM_PAINT can put it back at any time.
+// Win32FrameResize follows the client area; the next present then sends
+// the whole frame.
+bool Win32FrameStart(int clientWidth, int clientHeight);
+void Win32FrameResize(int clientWidth, int clientHeight);
 void Win32FramePaint(HDC dc);
 void Win32FrameStop();
+
+// DPI (kit/backends/win32_dpi.cpp): the monitor's, the outer size of a
+// window of the given style around a client area at that DPI, and the
+// whole-number scale of a width x height picture on that monitor.
+UINT Win32MonitorDpi(HMONITOR monitor);
+SIZE Win32OuterSize(int clientWidth, int clientHeight, DWORD style, UINT dpi);
+int Win32ScaleFor(HMONITOR monitor, UINT dpi, DWORD style, int width, int height);
+// WM_DPICHANGED: the window resized for its new monitor's scale.
+void Win32DpiChanged(HWND window, UINT dpi, const RECT& suggested);
 
 // Frame pacing at hz frames a second, with the system timer at its finest
 // from start to stop.

@@ -1,6 +1,14 @@
-// Window messages: closing, focus, minimising, painting; pumping and waiting.
+// Window messages: closing, focus, minimising, painting, a new monitor's
+// DPI; pumping and waiting.
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
+
+namespace {
+
+// WM_DPICHANGED, which headers for older Windows lack.
+constexpr UINT kDpiChanged = 0x02E0;
+
+}  // namespace
 
 LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32WindowState& state = Win32Window();
@@ -18,7 +26,13 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
             state.focused = false;
             Win32ForgetKeys();
             return 0;
-        case WM_SIZE: state.minimised = wParam == SIZE_MINIMIZED; return 0;
+        case WM_SIZE:
+            state.minimised = wParam == SIZE_MINIMIZED;
+            if (!state.minimised) Win32FrameResize(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case kDpiChanged:
+            Win32DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_ERASEBKGND: return 1;  // the frame covers it all
         case WM_PAINT: {
             PAINTSTRUCT paint;

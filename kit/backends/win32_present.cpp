@@ -1,11 +1,12 @@
-// Showing a frame: its changed rectangles copied into a 32-bit DIB section
-// and blitted to the window; pacing to the refresh. The DIB keeps the frame
-// for WM_PAINT.
+// Showing a frame: its changed rectangles enlarged into a 32-bit DIB
+// section of the client area's size and blitted to the window; pacing to
+// the refresh. The DIB keeps the picture for WM_PAINT.
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
+#include "kit/frame_ops.h"
 #include "kit/log.h"
+#include "kit/scaled_copy.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,18 +15,20 @@ HDC memoryDc = nullptr;
 HBITMAP bitmap = nullptr;
 HGDIOBJ previousBitmap = nullptr;
 uint32_t* bits = nullptr;
-int frameWidth = 0;
-int frameHeight = 0;
+int bitsWidth = 0;
+int bitsHeight = 0;
+bool wholePending = false;  // the DIB is new: the next present sends all of the frame
 bool blitFailureLogged = false;
+bool resizeFailureLogged = false;
 
 }  // namespace
 
-bool Win32FrameStart(int width, int height) {
+bool Win32FrameStart(int clientWidth, int clientHeight) {
     Win32FrameStop();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first, as the back buffer
+    info.bmiHeader.biWidth = clientWidth;
+    info.bmiHeader.biHeight = -clientHeight;  // top row first, as the back buffer
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB, as the back buffer
     info.bmiHeader.biCompression = BI_RGB;
@@ -39,15 +42,26 @@ bool Win32FrameStart(int width, int height) {
     }
     previousBitmap = SelectObject(memoryDc, bitmap);
     bits = static_cast<uint32_t*>(pixels);
-    frameWidth = width;
-    frameHeight = height;
-    std::memset(bits, 0, static_cast<size_t>(width) * height * 4);
+    bitsWidth = clientWidth;
+    bitsHeight = clientHeight;
+    std::memset(bits, 0, static_cast<size_t>(clientWidth) * clientHeight * 4);
+    wholePending = true;
     blitFailureLogged = false;
     return true;
 }
 
+void Win32FrameResize(int clientWidth, int clientHeight) {
+    if (clientWidth <= 0 || clientHeight <= 0) return;
+    if (bits && clientWidth == bitsWidth && clientHeight == bitsHeight) return;
+    if (!Win32FrameStart(clientWidth, clientHeight) && !resizeFailureLogged) {
+        LogLine("no picture of %dx%d for the window can be made (error %lu)", clientWidth,
+                clientHeight, GetLastError());
+        resizeFailureLogged = true;
+    }
+}
+
 void Win32FramePaint(HDC dc) {
-    if (memoryDc) BitBlt(dc, 0, 0, frameWidth, frameHeight, memoryDc, 0, 0, SRCCOPY);
+    if (memoryDc) BitBlt(dc, 0, 0, bitsWidth, bitsHeight, memoryDc, 0, 0, SRCCOPY);
 }
 
 void Win32FrameStop() {
@@ -58,29 +72,33 @@ void Win32FrameStop() {
     bitmap = nullptr;
     previousBitmap = nullptr;
     bits = nullptr;
-    frameWidth = frameHeight = 0;
+    bitsWidth = bitsHeight = 0;
 }
 
 bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects,
                     int count) {
     Win32WindowState& state = Win32Window();
     if (!state.window || !pixels || !bits) return false;
-    if (count <= 0) return true;
-    const int w = std::min(width, frameWidth);
-    const int h = std::min(height, frameHeight);
+    if (count <= 0 && !wholePending) return true;
+    const PictureLayout layout = LayoutInWindow(bitsWidth, bitsHeight, width, height);
+    const WindowPixels window{bits, static_cast<size_t>(bitsWidth), bitsWidth, bitsHeight};
     // GDI may still be reading the bits from the last blit.
     GdiFlush();
     HDC dc = GetDC(state.window);
     bool shown = dc != nullptr;
-    for (int i = 0; i < count; ++i) {
-        const int x0 = std::max(rects[i].left, 0), y0 = std::max(rects[i].top, 0);
-        const int x1 = std::min(rects[i].right, w), y1 = std::min(rects[i].bottom, h);
-        if (x0 >= x1 || y0 >= y1) continue;
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(bits + static_cast<size_t>(y) * frameWidth + x0,
-                        pixels + static_cast<size_t>(y) * width + x0,
-                        static_cast<size_t>(x1 - x0) * 4);
-        shown = shown && BitBlt(dc, x0, y0, x1 - x0, y1 - y0, memoryDc, x0, y0, SRCCOPY);
+    if (wholePending) {
+        // Black around the picture, then all of it.
+        std::memset(bits, 0, static_cast<size_t>(bitsWidth) * bitsHeight * 4);
+        ScaledCopy(pixels, width, height, KitRect{0, 0, width, height}, layout, window, 0);
+        shown = shown && BitBlt(dc, 0, 0, bitsWidth, bitsHeight, memoryDc, 0, 0, SRCCOPY);
+        wholePending = false;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const KitRect r = ScaledCopy(pixels, width, height, rects[i], layout, window, 0);
+            if (IsEmpty(r)) continue;
+            shown = shown && BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memoryDc,
+                                    r.left, r.top, SRCCOPY);
+        }
     }
     if (dc) ReleaseDC(state.window, dc);
     // A locked workstation refuses GDI for a while; the game goes on, and

@@ -45,13 +45,12 @@ bool RegisterWindowClass() {
     return classRegistered;
 }
 
-// The outer rectangle whose client area is width x height, centred on the
-// primary screen with its caption kept on it.
-RECT CentredFrame(int width, int height) {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRect(&frame, kStyle, FALSE);
-    const int outerWidth = frame.right - frame.left;
-    const int outerHeight = frame.bottom - frame.top;
+// The outer rectangle whose client area is width x height at dpi, centred
+// on the primary screen with its caption kept on it.
+RECT CentredFrame(int width, int height, UINT dpi) {
+    const SIZE outer = Win32OuterSize(width, height, kStyle, dpi);
+    const int outerWidth = outer.cx;
+    const int outerHeight = outer.cy;
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
     return RECT{x, y, x + outerWidth, y + outerHeight};
@@ -87,12 +86,19 @@ bool BackendOpenWindow(int width, int height) {
         LogLine("the window class cannot be registered (error %lu)", GetLastError());
         return false;
     }
-    if (!Win32FrameStart(width, height)) {
+    HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const UINT dpi = Win32MonitorDpi(primary);
+    const int scale = Win32ScaleFor(primary, dpi, kStyle, width, height);
+    const int clientWidth = width * scale, clientHeight = height * scale;
+    LogLine("scale %d from the primary monitor's %u dpi", scale, dpi);
+    if (!Win32FrameStart(clientWidth, clientHeight)) {
         LogLine("no picture for the window can be made (error %lu)", GetLastError());
         return false;
     }
     state = Win32WindowState();
-    const RECT frame = CentredFrame(width, height);
+    state.pictureWidth = width;
+    state.pictureHeight = height;
+    const RECT frame = CentredFrame(clientWidth, clientHeight, dpi);
     state.window = CreateWindowExW(0, kWin32WindowClass, L"", kStyle, frame.left, frame.top,
                                    frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -111,8 +117,22 @@ bool BackendOpenWindow(int width, int height) {
     displayHeld = true;
     const int hz = RefreshHz(state.window);
     Win32PacerStart(hz);
-    LogLine("window open: %dx%d, %d frames a second", width, height, hz);
+    LogLine("window open: %dx%d, %d frames a second", clientWidth, clientHeight, hz);
     return true;
+}
+
+void Win32DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+    const Win32WindowState& state = Win32Window();
+    if (state.pictureWidth <= 0) return;
+    HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
+    const int scale = Win32ScaleFor(monitor, dpi, kStyle, state.pictureWidth, state.pictureHeight);
+    const SIZE outer =
+        Win32OuterSize(state.pictureWidth * scale, state.pictureHeight * scale, kStyle, dpi);
+    // Where Windows suggests, so that the window stays under the pointer
+    // that dragged it; WM_SIZE then gives the picture its new size.
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    LogLine("the window moved to a monitor of %u dpi: scale %d", dpi, scale);
 }
 
 void BackendSetTitle(const char* utf8) {

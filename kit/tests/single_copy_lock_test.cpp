@@ -26,6 +26,10 @@ TEST(SingleCopyLock, SessionNameFollowsTheDisplayTheWindowOpensOn) {
     const Case cases[] = {
         {nullptr, ":0", "wayland-0", "x11-%3A0"},  // SDL 2 prefers X11
         {nullptr, ":0.1", nullptr, "x11-%3A0"},    // another screen, one server
+        {nullptr, "unix:0", nullptr, "x11-%3A0"},  // the local socket, spelt out
+        {nullptr, "unix/:0.1", nullptr, "x11-%3A0"},
+        {nullptr, "unixbox:0", nullptr, "x11-unixbox%3A0"},  // a host of that name
+        {nullptr, "tcp/unix:0", nullptr, "x11-tcp%2Funix%3A0"},
         {nullptr, "localhost:10.0", nullptr, "x11-localhost%3A10"},
         {nullptr, "%3A0", nullptr, "x11-%253A0"},  // no two names meet
         {nullptr, "_0", nullptr, "x11-_0"},
@@ -103,7 +107,21 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
              fs::create_directories(h.state());
              fs::create_directory_symlink(h.root + "/elsewhere", h.state() + "/velmora-lock");
          },
+         false, "/home/.cache/velmora-lock", "is a symbolic link"},
+        {"a lock folder that is a file",
+         [](const Home& h) {
+             fs::create_directories(h.state());
+             std::FILE* file = std::fopen((h.state() + "/velmora-lock").c_str(), "w");
+             ASSERT_NE(file, nullptr);
+             std::fclose(file);
+         },
          false, "/home/.cache/velmora-lock", "is not a directory"},
+        {"a runtime directory that is a symbolic link",
+         [](const Home& h) {
+             MakeDir(h.root + "/elsewhere", 0700);
+             fs::create_directory_symlink(h.root + "/elsewhere", h.runtime());
+         },
+         true, "/home/.local/state/velmora-lock", "is a symbolic link"},
         {"a lock folder others may enter",
          [](const Home& h) { MakeDir(h.state() + "/velmora-lock", 0750); }, false,
          "/home/.cache/velmora-lock", "is open to others (mode 0750)"},

@@ -16,6 +16,8 @@
 # fail after sourcing this. Works under `set -euo pipefail` as under `set -u`.
 
 work=""
+# The screen start_display gives each Xvfb; a script may set another first.
+xvfb_screen=1024x768x24
 xvfb_pid=""
 xvfb_pids=()
 tracked_pids=()
@@ -86,7 +88,7 @@ start_display() {
     [ -n "${VELMORA_DISPLAYS:-}" ] && set -- $VELMORA_DISPLAYS
     if [ $# -eq 0 ]; then
         # Xvfb writes the number it took once it is ready.
-        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
+        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$xvfb_screen" \
             3>"$work/display" 2>"$work/xvfb.log" &
         xvfb_pid=$!
         for _ in $(seq 100); do
@@ -102,7 +104,7 @@ start_display() {
     fi
     for n in $(seq "$1" "$2"); do
         if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-        Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "$xvfb_screen" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 50); do
             xdpyinfo -display ":$n" >/dev/null 2>&1 && break

@@ -215,6 +215,33 @@ check_log_lines "$main/Log.txt"
 grep -q "kit ended" "$main/Log.txt" || fail "the kit did not end in order"
 pass "Esc ends the game with 0; Log.txt lines are well formed, CR LF"
 
+# --- At 200 % (LogPixels 192), on a screen the larger window fits: twice
+# as large and as sharp, the replay's title enlarged twice pixel for pixel.
+stop_wine
+xvfb_screen=2560x1440x24
+# shellcheck disable=SC2086 # two words, the first and the last number
+start_display $displays || fail "no second Xvfb display could be started (tried $displays)"
+dpi_key='HKCU\Control Panel\Desktop'
+reset_dpi() { wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; wineserver -k 2>/dev/null; }
+on_cleanup reset_dpi
+wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
+    fail "LogPixels cannot be set in Wine's registry"
+hidpi=$(game_dir hidpi "$root")
+start_game "$hidpi"
+window=$(window_by_name "^$caption\$" 20)
+[ -n "$window" ] || fail "at LogPixels 192 no window captioned $caption appeared within 20 s"
+wine "$probe" 2>&1 | tr -d '\r' >"$work/probe-hidpi.txt"
+grep -qxF "client: 1280x960" "$work/probe-hidpi.txt" ||
+    { cat "$work/probe-hidpi.txt"; fail "at LogPixels 192 the window's client area is not 1280x960"; }
+/usr/bin/convert "$work/title.windows.png" -sample 200% -depth 8 "$work/title-twice.png"
+focus "$window" || fail "the window cannot be focused"
+await_frame "$work/title-twice.png" 100 || fail "at LogPixels 192 the title is not the replay's frame enlarged twice; see $shot"
+xdotool keydown Escape
+wait_end "$game_pid" 10 || fail "Esc did not end the game at LogPixels 192"
+xdotool keyup Escape
+reset_dpi
+pass "LogPixels 192: a 1280x960 client area, the title the replay's frame enlarged twice"
+
 # --- With no display Wine has no window to give: the game ends at once.
 nodisplay=$(game_dir nodisplay "$root")
 (cd "$nodisplay" && exec env -u DISPLAY wine "$velmora" >stderr.txt 2>&1) &

@@ -159,13 +159,13 @@ void CheckManifest(HMODULE exe, const wchar_t* path) {
         {"Windows 10 and 11 are supported",
          "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
         {"Windows 7 is supported", "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"},
-        {"DPI awareness is off", ">false</dpiAware>"},
+        {"per-monitor DPI aware, for Windows 8.1 to 10 1607", ">true/pm</dpiAware>"},
+        {"per-monitor v2 DPI aware, for Windows 10 1703 and later",
+         ">PerMonitorV2, PerMonitor</dpiAwareness>"},
         {"it runs as the user who starts it", "level=\"asInvoker\""},
     };
     for (const auto& fact : facts)
         Check(text.find(fact.text) != std::string::npos, std::string("manifest: ") + fact.what);
-    Check(text.find("dpiAwareness") == std::string::npos && text.find(">true") == std::string::npos,
-          "manifest: nothing asks for DPI awareness");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The window's size and place: a whole-number scale from the desktop's
+// setting, lowered until the window fits, and centred on the primary
+// monitor.
+#include "kit/backends/sdl_backend_state.h"
+#include "kit/log.h"
+#include "kit/window_scale.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A caption and borders the window manager may add, at scale 1; what a
+// window that is not yet mapped will get is not known.
+constexpr int kFrameAllowanceWidth = 8;
+constexpr int kFrameAllowanceHeight = 32;
+
+// Where the window goes: the primary monitor, as RandR 1.5 names it, else
+// SDL's first display.
+SDL_Rect PrimaryMonitor(SDL_Window* window) {
+    SDL_Rect monitor{};
+    if (SdlX11PrimaryMonitor(window, &monitor)) return monitor;
+    if (SDL_GetDisplayBounds(0, &monitor) != 0) monitor = SDL_Rect{0, 0, 0, 0};
+    return monitor;
+}
+
+// The part of the monitor that panels leave free.
+SDL_Rect WorkArea(const SDL_Rect& monitor) {
+    const SDL_Point centre{monitor.x + monitor.w / 2, monitor.y + monitor.h / 2};
+    const int display = SDL_GetPointDisplayIndex(&centre);
+    SDL_Rect usable{}, area{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return monitor;
+    if (!SDL_IntersectRect(&usable, &monitor, &area)) return monitor;
+    return area;
+}
+
+// The whole-number scale of the window from the desktop's setting, lowered
+// until it fits. Wayland compositors scale a window by their output's
+// scale themselves, so there it stays 1.
+int ChooseScale(SDL_Window* window, const char* driver, const SDL_Rect& area, int width,
+                int height) {
+    if (std::strcmp(driver, "wayland") == 0) {
+        LogLine("scale 1: the compositor scales by its output's scale");
+        return 1;
+    }
+    const std::string resources = SdlX11Resources(window);
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &dpi, nullptr, nullptr) != 0) dpi = 0;
+    const DesktopScale desktop = ScaleFromDesktop(
+        DesktopScaleHints{std::getenv("GDK_SCALE"), resources.empty() ? nullptr : resources.c_str(),
+                          static_cast<double>(dpi)});
+    const int scale = ScaleToFit(desktop.scale, width, height, kFrameAllowanceWidth * desktop.scale,
+                                 kFrameAllowanceHeight * desktop.scale, area.w, area.h);
+    if (scale != desktop.scale)
+        LogLine("scale %d from %s, lowered to %d to fit the %dx%d work area", desktop.scale,
+                desktop.why.c_str(), scale, area.w, area.h);
+    else
+        LogLine("scale %d from %s", scale, desktop.why.c_str());
+    return scale;
+}
+
+}  // namespace
+
+int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height) {
+    const SDL_Rect monitor = PrimaryMonitor(window);
+    const int scale = ChooseScale(window, driver, WorkArea(monitor), width, height);
+    if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
+    if (monitor.w > 0 && monitor.h > 0)
+        SDL_SetWindowPosition(window, monitor.x + (monitor.w - width * scale) / 2,
+                              monitor.y + (monitor.h - height * scale) / 2);
+    return scale;
+}
