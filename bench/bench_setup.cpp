@@ -36,6 +36,9 @@ bool StartKit() {
     fs::current_path(workDir, error);
     if (error) return false;
     HeadlessConfigure(Script());
+    // The same frame drawn over and over is what is timed here; held, the
+    // kit would wait through the ticks instead.
+    ::setenv("VELMORA_HOLD", "off", 1);
     ChangeWindowMode(1);
     if (PlatformInit() != 0) return false;
     SelectDrawTarget(-2);

@@ -48,5 +48,8 @@ BackendEvents BackendPollEvents() {
 void BackendWaitEvents(int timeoutMs) {
     if (!SdlWindow().window) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs > 0 ? timeoutMs : 0)) SdlHandleEvent(event);
+    // SDL sleeps in poll() on the display's connection, with no timer;
+    // SIGINT and SIGTERM break that sleep and come back as SDL_QUIT.
+    const int timeout = timeoutMs == kBackendWaitForever ? -1 : timeoutMs > 0 ? timeoutMs : 0;
+    if (SDL_WaitEventTimeout(&event, timeout)) SdlHandleEvent(event);
 }
