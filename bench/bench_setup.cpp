@@ -4,6 +4,7 @@
 #include "kit/backends/headless.h"
 #include "match/board.h"
 #include "platform/platform.h"
+#include "testing/environment.h"
 #include "testing/fresh_dir.h"
 #include "title/title_menu.h"
 
@@ -38,7 +39,7 @@ bool StartKit() {
     HeadlessConfigure(Script());
     // The same frame drawn over and over is what is timed here; held, the
     // kit would wait through the ticks instead.
-    ::setenv("VELMORA_HOLD", "off", 1);
+    SetEnvironment("VELMORA_HOLD", "off");
     ChangeWindowMode(1);
     if (PlatformInit() != 0) return false;
     SelectDrawTarget(-2);

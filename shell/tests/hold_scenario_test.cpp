@@ -3,12 +3,12 @@
 // those that follow kSteadyPasses passes alike in keys and frame.
 #include "kit/frame_hold.h"
 #include "platform/key_codes.h"
+#include "testing/environment.h"
 #include "testing/lcg.h"
 #include "testing/scenario.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -78,18 +78,10 @@ struct Replayed {
     std::string output;
 };
 
-void SetHoldSwitch(const char* value) {
-#ifdef _WIN32
-    _putenv_s("VELMORA_HOLD", value);
-#else
-    ::setenv("VELMORA_HOLD", value, 1);
-#endif
-}
-
 Replayed Replay(const Script& script, bool hold) {
-    SetHoldSwitch(hold ? "" : "off");
+    SetEnvironment("VELMORA_HOLD", hold ? "" : "off");
     const ScenarioResult result = RunScenario(script.Text());
-    SetHoldSwitch("");
+    SetEnvironment("VELMORA_HOLD", "");
     Replayed run;
     run.output = result.output;
     std::istringstream lines(result.output);
