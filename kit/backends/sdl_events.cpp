@@ -28,7 +28,12 @@ void SdlHandleEvent(const SDL_Event& event) {
             state.exposed = true;
             state.mustResend = true;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: state.mustResend = true; break;
+        // Reported as an exposure too, so that a held game shows its frame
+        // in the new size at once.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            state.exposed = true;
+            state.mustResend = true;
+            break;
         default: break;
     }
 }
