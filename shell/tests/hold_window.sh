@@ -63,13 +63,18 @@ main_switches() {
     awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$game_pid/task/$game_pid/status"
 }
 
-# quiet SECONDS: 0 when the main thread woke at most twice in SECONDS.
+# quiet SECONDS: 0 once the main thread has woken at most twice in SECONDS;
+# a busy machine may take a while to settle what the last event started, so
+# it tries four times. A game that runs its passes wakes 60 times a second.
 quiet() {
-    local before
-    before=$(main_switches)
-    sleep "$1"
-    woken=$(($(main_switches) - before))
-    [ "$woken" -le 2 ]
+    local before _
+    for _ in 1 2 3 4; do
+        before=$(main_switches)
+        sleep "$1"
+        woken=$(($(main_switches) - before))
+        [ "$woken" -le 2 ] && return 0
+    done
+    return 1
 }
 
 same_picture() {
