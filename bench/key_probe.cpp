@@ -41,9 +41,8 @@ struct Area {
 // The rectangle's pixels; empty when the window cannot be read.
 std::vector<unsigned long> Read(Display* display, Window window, const Area& area) {
     std::vector<unsigned long> pixels;
-    XImage* image =
-        XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
-                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(area.width) * area.height);
     for (int y = 0; y < area.height; ++y)
@@ -65,8 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-    const Area area{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                    std::atoi(argv[5])};
+    const Area area{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
     const int settleMs = std::atoi(argv[6]);
     const int count = std::atoi(argv[7]);
     Display* display = XOpenDisplay(nullptr);
