@@ -4,6 +4,7 @@
 #include "kit/backends/headless.h"
 #include "match/board.h"
 #include "platform/platform.h"
+#include "testing/environment.h"
 #include "testing/fresh_dir.h"
 #include "title/title_menu.h"
 
@@ -36,6 +37,9 @@ bool StartKit() {
     fs::current_path(workDir, error);
     if (error) return false;
     HeadlessConfigure(Script());
+    // The same frame drawn over and over is what is timed here; held, the
+    // kit would wait through the ticks instead.
+    SetEnvironment("VELMORA_HOLD", "off");
     ChangeWindowMode(1);
     if (PlatformInit() != 0) return false;
     SelectDrawTarget(kBackBuffer);

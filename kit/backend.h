@@ -36,7 +36,10 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
 void BackendAwaitRefresh();
 // Handles pending window events.
 BackendEvents BackendPollEvents();
-// Sleeps until an event arrives or timeoutMs has passed.
+// Sleeps until an event arrives or timeoutMs has passed; with
+// kBackendWaitForever, until an event arrives, with no timer meanwhile. A
+// quit signal is such an event.
+constexpr int kBackendWaitForever = -1;
 void BackendWaitEvents(int timeoutMs);
 // The keyboard as of the last BackendPollEvents, which the kit makes at
 // most a millisecond before, indexed by DirectInput scan code, 1 = held.

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include "kit/backend.h"
+#include "kit/frame_hold.h"
 #include "kit/frame_present.h"
 #include "kit/frame_record.h"
 #include "kit/kit_state.h"
@@ -46,6 +47,7 @@ void FramePresentStart() {
     tally = FrameTally();
     pictureShown = false;
     FrameForget();
+    FrameHoldStart();
 }
 
 void FramePresentEnd() {
@@ -71,8 +73,10 @@ int PresentFrame() {
         pictureShown = true;
         LogLine("first picture shown");
     }
-    BackendAwaitRefresh();
     CountShownFrame();
+    // Woken from a hold, the next pass is due now: the refresh waited for
+    // was long ago.
+    if (!FrameHoldAfterPresent(damage.count == 0)) BackendAwaitRefresh();
     return 0;
 }
 

@@ -20,16 +20,22 @@ KeySnapshot snapshot;
 // nullptr when the kit is not started or the window was closed meanwhile.
 const unsigned char* CurrentKeys() {
     if (!Kit().started || !KitAwaitActive()) return nullptr;
-    const uint64_t poll = Kit().polls;
-    if (!snapshot.known || snapshot.poll != poll) {
-        BackendReadKeys(snapshot.keys);
-        snapshot.known = true;
-        snapshot.poll = poll;
-    }
+    KitReadKeys();
     return snapshot.keys;
 }
 
 }  // namespace
+
+void KitReadKeys() {
+    KitState& kit = Kit();
+    if (snapshot.known && snapshot.poll == kit.polls) return;
+    unsigned char keys[256];
+    BackendReadKeys(keys);
+    if (!snapshot.known || std::memcmp(keys, snapshot.keys, sizeof keys) != 0) ++kit.keyChanges;
+    std::memcpy(snapshot.keys, keys, sizeof keys);
+    snapshot.known = true;
+    snapshot.poll = kit.polls;
+}
 
 int IsKeyDown(int code) {
     if (!Kit().started || code < 0 || code > 255) return 0;

@@ -2,6 +2,7 @@
 #ifndef VELMORA_KIT_KIT_STATE_H
 #define VELMORA_KIT_KIT_STATE_H
 
+#include "kit/backend.h"
 #include "kit/surface.h"
 
 #include <cstdint>
@@ -19,6 +20,11 @@ struct KitState {
     Surface backBuffer;
     Surface* target = nullptr;  // what drawing is for
     uint64_t polls = 0;         // how many times the window's events were read
+    // Readings of the keyboard that differed from the reading before, and
+    // readings of the window that found it exposed or not active: what the
+    // hold (kit/frame_hold.h) watches besides the frame.
+    uint64_t keyChanges = 0;
+    uint64_t windowEvents = 0;
 };
 
 KitState& Kit();
@@ -31,5 +37,13 @@ Surface* KitDrawTarget();
 // Shows the last frame again now and then while it waits. Within the
 // millisecond of the last reading of the window's events it reads none.
 bool KitAwaitActive();
+
+// Reads the window's events once; a quit marks the kit closed.
+BackendEvents KitPollWindow();
+// Shows the last frame again, whole.
+void KitShowAgain();
+// Reads the keyboard for the last reading of the window's events, unless
+// that reading's keys are already known.
+void KitReadKeys();
 
 #endif

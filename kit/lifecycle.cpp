@@ -30,11 +30,6 @@ struct ActiveCheck {
 
 ActiveCheck lastActive;
 
-void ShowAgain() {
-    const KitRect whole{0, 0, kScreenWidth, kScreenHeight};
-    BackendPresent(FrameOnScreen(), kScreenWidth, kScreenHeight, &whole, 1);
-}
-
 }  // namespace
 
 KitState& Kit() {
@@ -47,26 +42,34 @@ Surface* KitDrawTarget() {
     return kit.started ? kit.target : nullptr;
 }
 
+BackendEvents KitPollWindow() {
+    KitState& kit = Kit();
+    const uint64_t polledAt = BackendTicksMs();
+    const BackendEvents events = BackendPollEvents();
+    ++kit.polls;
+    if (events.quit) kit.closed = true;
+    lastActive = events.active && !events.quit ? ActiveCheck{true, polledAt} : ActiveCheck();
+    if (events.exposed || !events.active) ++kit.windowEvents;
+    return events;
+}
+
+void KitShowAgain() {
+    const KitRect whole{0, 0, kScreenWidth, kScreenHeight};
+    BackendPresent(FrameOnScreen(), kScreenWidth, kScreenHeight, &whole, 1);
+}
+
 bool KitAwaitActive() {
     KitState& kit = Kit();
     uint64_t lastShow = BackendTicksMs();
     if (lastActive.known && lastActive.atMs == lastShow && !kit.closed) return true;
     lastActive.known = false;
     while (!kit.closed) {
-        const uint64_t polledAt = BackendTicksMs();
-        const BackendEvents events = BackendPollEvents();
-        ++kit.polls;
-        if (events.quit) {
-            kit.closed = true;
-            break;
-        }
-        if (events.active) {
-            lastActive = ActiveCheck{true, polledAt};
-            return true;
-        }
+        const BackendEvents events = KitPollWindow();
+        if (events.quit) break;
+        if (events.active) return true;
         const uint64_t now = BackendTicksMs();
         if (events.exposed || now - lastShow >= kInactiveRedrawMs) {
-            ShowAgain();
+            KitShowAgain();
             lastShow = now;
         }
         BackendWaitEvents(kInactiveWaitMs);

@@ -27,8 +27,12 @@ rm -rf "$work/seeds"
 # The largest input each target is given: room for the game's tile sheet,
 # a few hundred samples, a long text, and every argument of a call.
 declare -A max_len=([png_decode]=40000 [picture_file]=40000 [wave_decode]=4096
-                    [text_draw]=512 [image_draw]=64 [line_draw]=64 [retained_frame]=2048)
-targets=(png_decode picture_file text_draw image_draw line_draw wave_decode retained_frame)
+                    [text_draw]=512 [image_draw]=64 [line_draw]=64 [retained_frame]=2048
+                    [frame_ways]=2048)
+# frame_ways is retained_frame without the sanitizers, from the same seeds.
+declare -A seeds_of=([frame_ways]=retained_frame)
+targets=(png_decode picture_file text_draw image_draw line_draw wave_decode retained_frame
+         frame_ways)
 failed=()
 summary=()
 shopt -s nullglob
@@ -55,7 +59,7 @@ for target in "${targets[@]}"; do
   echo "== $target: ${#cases[@]} regression cases passed; fuzzing for $seconds s"
   if ! "$program" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
       -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/findings/$target/" \
-      "$work/corpus/$target" "$work/seeds/$target" >"$log" 2>&1; then
+      "$work/corpus/$target" "$work/seeds/${seeds_of[$target]:-$target}" >"$log" 2>&1; then
     echo "FAIL: $target: a finding (see $log)"
     grep -E "ERROR|SUMMARY|Test unit written|==[0-9]+==" "$log" | head -n 20
     failed+=("$target")

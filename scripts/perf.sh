@@ -3,10 +3,17 @@
 # velmora-baseline-sdl, a bare SDL program showing a similar frame the same
 # way, and velmora-idle-floor-sdl, the least a 60 Hz SDL program with a still
 # picture and an open audio device costs, interleaved under one private
-# Xvfb. One line per figure, "name: value unit".
+# Xvfb. One line per figure, "name: value unit". Beside CPU: wake-ups a
+# second (context switches, voluntary and not) of the game's main thread
+# and of the whole process, on the idle title and board while the music
+# plays and after it has ended, and key press to changed pixels on the board
+# (velmora-key-probe: an XTest key, then the window read until it differs),
+# from the hold and running (VELMORA_HOLD=off).
 # Usage: scripts/perf.sh [BUILDDIR]      (default: build)
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
+# PERF_MUSIC_S (66) seconds after its start at which the music has ended;
+# PERF_PRESSES (15) key presses per latency figure.
 # PERF_GAME names another build of the game to measure instead;
 # PERF_SCALE (unset) the window's whole-number scale, given the game as
 # GDK_SCALE on a 3840 x 2160 screen, so that figures at 1 and 2 compare;
@@ -22,17 +29,20 @@ build=$(realpath -m "${1:-$root/build}")
 starts=${PERF_STARTS:-5}
 runs=${PERF_RUNS:-3}
 hold=${PERF_HOLD:-8}
+music_s=${PERF_MUSIC_S:-66}
+presses=${PERF_PRESSES:-15}
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target velmora velmora-baseline-sdl velmora-idle-floor-sdl \
-    -j"$(nproc)" >/dev/null
+    velmora-key-probe -j"$(nproc)" >/dev/null
 game=$(realpath "${PERF_GAME:-$build/velmora}")
 baseline="$build/bench/velmora-baseline-sdl"
 floor="$build/bench/velmora-idle-floor-sdl"
-for program in "$baseline" "$floor"; do
+probe="$build/bench/velmora-key-probe"
+for program in "$baseline" "$floor" "$probe"; do
     if [ ! -x "$program" ]; then
-        echo "perf: $program was not built (is libbenchmark-dev installed?)" >&2
+        echo "perf: $program was not built (are libbenchmark-dev and libxtst-dev installed?)" >&2
         exit 1
     fi
 done
@@ -73,6 +83,7 @@ launch() {
     ln -s "$root/sozai" "$dir/sozai"
     mkfifo "$dir/stderr.fifo"
     local start=${EPOCHREALTIME/./} shown="" pictured="" line
+    launched_us=$start
     (cd "$dir" && exec "$2" 2>stderr.fifo >/dev/null) &
     pid=$!
     track_pid "$pid"
@@ -105,15 +116,52 @@ finish() {
     wait "$drain"
 }
 
+# Context switches, voluntary and not, of the threads of process $1 so far,
+# or of its main thread alone with "main" as $2.
+switches() {
+    local sum=0 file n
+    local files=(/proc/"$1"/task/*/status)
+    [ "${2:-}" = main ] && files=("/proc/$1/task/$1/status")
+    for file in "${files[@]}"; do
+        n=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$file" 2>/dev/null) || continue
+        sum=$((sum + n))
+    done
+    echo "$sum"
+}
+
 # hold: the CPU of the program launched last and of the X server over $hold
-# seconds, as percent of one core: sets program_pct and xserver_pct.
+# seconds, as percent of one core, and the program's wake-ups a second:
+# sets program_pct, xserver_pct, main_wps and process_wps.
 hold_steady() {
-    local p0 x0 t0 p1 x1 t1
-    p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") t0=${EPOCHREALTIME/./}
+    local p0 x0 t0 p1 x1 t1 m0 w0 m1 w1
+    p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") m0=$(switches "$pid" main) w0=$(switches "$pid")
+    t0=${EPOCHREALTIME/./}
     sleep "$hold"
-    p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") t1=${EPOCHREALTIME/./}
+    p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") m1=$(switches "$pid" main) w1=$(switches "$pid")
+    t1=${EPOCHREALTIME/./}
     program_pct=$(awk -v n=$((p1 - p0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
     xserver_pct=$(awk -v n=$((x1 - x0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
+    main_wps=$(awk -v n=$((m1 - m0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e6 / us }')
+    process_wps=$(awk -v n=$((w1 - w0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e6 / us }')
+}
+
+# Sleeps until the program launched last has run for $1 seconds.
+sleep_until_age() {
+    local age
+    age=$(awk -v start="$launched_us" -v now="${EPOCHREALTIME/./}" 'BEGIN { print (now - start) / 1e6 }')
+    awk -v a="$age" -v want="$1" 'BEGIN { exit !(a < want) }' &&
+        sleep "$(awk -v a="$age" -v want="$1" 'BEGIN { print want - a }')"
+    return 0
+}
+
+# key_latency_ms X KEY KEY: the median of velmora-key-probe on the board's
+# marker row from X on, the keys in turn, each after a pause long enough for
+# the game to settle into its hold.
+key_latency_ms() {
+    local out
+    out=$("$probe" "$window" "$1" 108 110 36 300 "$presses" "$2" "$3") ||
+        fail "the key probe failed: $out"
+    awk '/^median_us:/ { printf "%.2f", $2 / 1000 }' <<<"$out"
 }
 
 peak_rss_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
@@ -140,6 +188,7 @@ sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 game_windows=() game_pictures=() base_windows=() base_pictures=()
 for _ in $(seq "$starts"); do
     launch game "$game"
+    game_size=$(sed -n 's/.*window open: \([0-9]*x[0-9]*\) .*/\1/p' "$dir/stderr.txt" | head -n 1)
     game_windows+=("$window_ms") game_pictures+=("$picture_ms")
     finish
     launch baseline "$baseline"
@@ -147,32 +196,72 @@ for _ in $(seq "$starts"); do
     finish
 done
 
-declare -a title_program title_x board_program board_x base_program base_x
-declare -a floor_program floor_x game_rss base_rss game_fps base_fps floor_fps
-for _ in $(seq "$runs"); do
-    launch game "$game"
-    game_size=$(sed -n 's/.*window open: \([0-9]*x[0-9]*\) .*/\1/p' "$dir/stderr.txt" | head -n 1)
+# The title, Enter, then six discs in each column: 42, the busiest frame,
+# with a line of four.
+to_the_full_board() {
+    press Return
+    for column in 1 2 3 4 5 6 7; do
+        for _ in 1 2 3 4 5 6; do press space; done
+        if [ "$column" -lt 7 ]; then press Right; fi
+    done
+}
+
+# The game launched last, its window found and focused: sets window.
+focused_window() {
     # With no window manager the window has no focus, and the game waits
     # for it.
     window=$(window_by_class D123987X 5)
     [ -n "$window" ] || fail "the game's window cannot be found"
     focus "$window"
+}
+
+declare -a title_program title_x board_program board_x base_program base_x
+declare -a floor_program floor_x game_rss base_rss game_fps base_fps floor_fps
+declare -a title_main title_proc board_main board_proc
+declare -a after_title_program after_title_main after_title_proc
+declare -a after_board_program after_board_main after_board_proc
+declare -a latency_held latency_running running_fps
+for _ in $(seq "$runs"); do
+    launch game "$game"
+    focused_window
     sleep 1
     hold_steady
     title_program+=("$program_pct") title_x+=("$xserver_pct")
-    press Return
-    # Six discs in each column: 42, the busiest frame, with a line of four.
-    for column in 1 2 3 4 5 6 7; do
-        for _ in 1 2 3 4 5 6; do press space; done
-        if [ "$column" -lt 7 ]; then press Right; fi
-    done
+    title_main+=("$main_wps") title_proc+=("$process_wps")
+    to_the_full_board
     sleep 1
     hold_steady
     board_program+=("$program_pct") board_x+=("$xserver_pct")
+    board_main+=("$main_wps") board_proc+=("$process_wps")
     # The music plays from the start, so this peak includes it.
     game_rss+=("$(peak_rss_mib)")
+    # The marker stands over the last column.
+    latency_held+=("$(key_latency_ms 340 Left Right)")
     finish
     game_fps+=("$(frame_rate)")
+
+    # The same after the music has ended.
+    launch game "$game"
+    focused_window
+    sleep_until_age "$music_s"
+    hold_steady
+    after_title_program+=("$program_pct") after_title_main+=("$main_wps")
+    after_title_proc+=("$process_wps")
+    to_the_full_board
+    sleep 1
+    hold_steady
+    after_board_program+=("$program_pct") after_board_main+=("$main_wps")
+    after_board_proc+=("$process_wps")
+    finish
+
+    # Running, never held: the latency a frame loop gives, and its rate.
+    VELMORA_HOLD=off launch game "$game"
+    focused_window
+    sleep 0.5
+    press Return
+    latency_running+=("$(key_latency_ms 110 Right Left)")
+    finish
+    running_fps+=("$(frame_rate)")
 
     launch baseline "$baseline"
     sleep 1
@@ -229,6 +318,21 @@ echo "cpu_board_vs_floor: $(ratio "$board_total" "$floor_total") x"
 echo "peak_rss_game: $(median "${game_rss[@]}") MiB"
 echo "peak_rss_baseline: $(median "${base_rss[@]}") MiB"
 echo "peak_rss_game_vs_baseline: $(ratio "$(median "${game_rss[@]}")" "$(median "${base_rss[@]}")") x"
+# Held, the game shows a frame only when something changed: over a run
+# with holds this rate is lower; fps_game_never_held is its pacing.
 echo "fps_game: $(median "${game_fps[@]}") frames/s"
 echo "fps_baseline: $(median "${base_fps[@]}") frames/s"
 echo "fps_floor: $(median "${floor_fps[@]}") frames/s"
+echo "fps_game_never_held: $(median "${running_fps[@]}") frames/s"
+echo "wakeups_title_main: $(median "${title_main[@]}") /s"
+echo "wakeups_title_process: $(median "${title_proc[@]}") /s"
+echo "wakeups_board_main: $(median "${board_main[@]}") /s"
+echo "wakeups_board_process: $(median "${board_proc[@]}") /s"
+echo "cpu_title_after_music_program: $(median "${after_title_program[@]}") %"
+echo "wakeups_title_after_music_main: $(median "${after_title_main[@]}") /s"
+echo "wakeups_title_after_music_process: $(median "${after_title_proc[@]}") /s"
+echo "cpu_board_after_music_program: $(median "${after_board_program[@]}") %"
+echo "wakeups_board_after_music_main: $(median "${after_board_main[@]}") /s"
+echo "wakeups_board_after_music_process: $(median "${after_board_proc[@]}") /s"
+echo "key_to_pixels_board_idle: $(median "${latency_held[@]}") ms"
+echo "key_to_pixels_board_running: $(median "${latency_running[@]}") ms"

@@ -1,6 +1,9 @@
-// Random frames of random drawing operations, run through the kit's lists
-// and again drawing every operation at once, with the back buffers compared
-// after every present. Shared by a test and a fuzz target.
+// Random frames of random drawing operations, some of them thousands of
+// operations long, about the cap on kept ones; run through the kit's lists
+// and again drawing every operation at once, each way with the kit free to
+// hold the game and not. After every present the back buffers are compared,
+// and so is the window as rebuilt from the rectangles sent to it with the
+// screen. Shared by a test and a fuzz target.
 #ifndef VELMORA_TESTING_FRAME_DIFFERENTIAL_H
 #define VELMORA_TESTING_FRAME_DIFFERENTIAL_H
 
@@ -14,10 +17,21 @@
 // not load.
 std::vector<int> LoadDifferentialPictures(const std::string& dir);
 
+// What the runs went through, added up, so that a test can tell that they
+// reached the long frames, the holds and the re-sends.
+struct DifferentialTally {
+    int longFrames = 0;
+    int capCrossings = 0;  // from one long frame to the next, over the cap or back
+    int heldTicks = 0;
+    int resends = 0;
+};
+
 // Reads the frames from `bytes` (any bytes make some frames) and runs them
-// both ways; "" when every present left the same pixels and every call
-// returned the same, else what differed first. Leaves the kit keeping lists.
+// every way; "" when every present left the same pixels and the window
+// showed them, and every call returned the same, else what differed first.
+// Leaves the kit keeping lists and not holding.
 std::string CompareRetainedWithDirect(const uint8_t* bytes, size_t size,
-                                      const std::vector<int>& pictures);
+                                      const std::vector<int>& pictures,
+                                      DifferentialTally* tally = nullptr);
 
 #endif

@@ -8,6 +8,8 @@ HeadlessConfig config;
 int tick = 0;
 int presents = 0;
 std::vector<KitRect> lastSent;
+std::vector<int> heldTicks;
+bool mustResend = false;  // an exposure was reported: the next present goes whole
 
 const HeadlessTick* Current() {
     if (tick < 0 || static_cast<size_t>(tick) >= config.ticks.size()) return nullptr;
@@ -21,11 +23,14 @@ void HeadlessConfigure(HeadlessConfig newConfig) {
     tick = 0;
     presents = 0;
     lastSent.clear();
+    heldTicks.clear();
+    mustResend = false;
 }
 
 int HeadlessCurrentTick() { return tick; }
 int HeadlessPresentCount() { return presents; }
 const std::vector<KitRect>& HeadlessLastSent() { return lastSent; }
+const std::vector<int>& HeadlessHeldTicks() { return heldTicks; }
 
 bool BackendClaimInstance() { return !config.otherCopyRunning; }
 
@@ -39,8 +44,13 @@ bool BackendOpenWindow(int, int) {
 
 void BackendSetTitle(const char*) {}
 
-bool BackendPresent(const uint32_t* pixels, int, int, const KitRect* rects, int count) {
-    lastSent.assign(rects, rects + count);
+bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects,
+                    int count) {
+    if (mustResend)
+        lastSent.assign(1, KitRect{0, 0, width, height});
+    else
+        lastSent.assign(rects, rects + count);
+    mustResend = false;
     ++presents;
     if (config.onPresent) config.onPresent(presents, pixels);
     ++tick;
@@ -54,10 +64,18 @@ BackendEvents BackendPollEvents() {
     BackendEvents events{};
     events.quit = !now || now->close;
     events.active = now && !now->inactive;
+    events.exposed = now && now->exposed;
+    mustResend = mustResend || events.exposed;
     return events;
 }
 
-void BackendWaitEvents(int) { ++tick; }
+void BackendWaitEvents(int timeoutMs) {
+    if (timeoutMs == kBackendWaitForever) {
+        heldTicks.push_back(tick);
+        if (config.onHeld) config.onHeld(tick);
+    }
+    ++tick;
+}
 
 void BackendReadKeys(unsigned char keys[256]) {
     const HeadlessTick* now = Current();

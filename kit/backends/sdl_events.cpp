@@ -29,7 +29,12 @@ void SdlHandleEvent(const SDL_Event& event) {
             state.exposed = true;
             state.mustResend = true;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: state.mustResend = true; break;
+        // Reported as an exposure too, so that a held game shows its frame
+        // in the new size at once.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            state.exposed = true;
+            state.mustResend = true;
+            break;
         default: break;
     }
 }
@@ -55,5 +60,8 @@ BackendEvents BackendPollEvents() {
 void BackendWaitEvents(int timeoutMs) {
     if (!SdlWindow().window) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs > 0 ? timeoutMs : 0)) SdlHandleEvent(event);
+    // SDL sleeps in poll() on the display's connection, with no timer;
+    // SIGINT and SIGTERM break that sleep and come back as SDL_QUIT.
+    const int timeout = timeoutMs == kBackendWaitForever ? -1 : timeoutMs > 0 ? timeoutMs : 0;
+    if (SDL_WaitEventTimeout(&event, timeout)) SdlHandleEvent(event);
 }

@@ -79,6 +79,8 @@ BackendEvents BackendPollEvents() {
 
 void BackendWaitEvents(int timeoutMs) {
     if (!Win32Window().window) return;
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeoutMs > 0 ? timeoutMs : 0),
-                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD timeout = timeoutMs == kBackendWaitForever ? INFINITE
+                          : timeoutMs > 0                  ? static_cast<DWORD>(timeoutMs)
+                                                           : 0;
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }

@@ -28,13 +28,19 @@ TEST(RetainedFrames, RandomFramesGiveThePixelsOfDrawingEachOperationAtOnce) {
     const std::vector<int> pictures = LoadDifferentialPictures(kit.dir());
     ASSERT_FALSE(pictures.empty());
     std::mt19937 random(20261216);
+    DifferentialTally tally;
     for (int run = 0; run < 400; ++run) {
         std::vector<uint8_t> bytes(1024);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
         const std::string difference =
-            CompareRetainedWithDirect(bytes.data(), bytes.size(), pictures);
+            CompareRetainedWithDirect(bytes.data(), bytes.size(), pictures, &tally);
         ASSERT_EQ(difference, "") << "run " << run;
     }
+    // The runs reached what they are for.
+    EXPECT_GT(tally.longFrames, 50);
+    EXPECT_GT(tally.capCrossings, 10);
+    EXPECT_GT(tally.heldTicks, 100);
+    EXPECT_GT(tally.resends, 20);
 }
 
 // The game's own frame: cleared, then drawn alike pass after pass.

@@ -1,7 +1,8 @@
 // Whole runs pinned frame by frame: every key script in golden/ goes through
-// velmora-replay, and the checksum of each frame it shows is compared with
-// the one kept beside the script, so that any change to what the game shows
-// names the first tick it reaches. The kept checksums change only on purpose:
+// velmora-replay, and the digest of the frame on screen in every tick (shown
+// by a present, or held) is compared with the one kept beside the script, so
+// that any change to what the game shows, or to when the kit holds it, names
+// the first tick it reaches. The kept digests change only on purpose:
 // `cmake --build build --target golden-replay` rewrites them.
 #include "testing/scenario.h"
 
@@ -35,18 +36,20 @@ std::vector<std::string> GoldenScripts() {
     return names;
 }
 
-// The "frame T: CHECKSUM" lines of a runner's output or a kept file.
+// The "shown: T DIGEST" and "held: T DIGEST" lines of a runner's output or a
+// kept file.
 std::vector<std::string> FrameLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("frame ", 0) == 0) lines.push_back(line);
+        if (line.rfind("shown: ", 0) == 0 || line.rfind("held: ", 0) == 0) lines.push_back(line);
     return lines;
 }
 
 std::string TickOf(const std::string& frameLine) {
-    return frameLine.substr(6, frameLine.find(':') - 6);
+    const size_t from = frameLine.find(' ') + 1;
+    return frameLine.substr(from, frameLine.find(' ', from) - from);
 }
 
 // Empty when both agree; otherwise names the first tick whose frame differs,
@@ -67,7 +70,7 @@ std::string FirstDifference(const std::vector<std::string>& kept,
 }
 
 TEST(GoldenReplayCompare, NamesTheFirstTickThatDiffers) {
-    const std::vector<std::string> kept = {"frame 1: aa", "frame 2: bb", "frame 3: cc"};
+    const std::vector<std::string> kept = {"shown: 1 aa", "shown: 2 bb", "held: 3 bb"};
     struct Case {
         const char* name;
         std::vector<std::string> now;
@@ -76,10 +79,12 @@ TEST(GoldenReplayCompare, NamesTheFirstTickThatDiffers) {
     // clang-format off
     const Case cases[] = {
         {"same", kept, ""},
-        {"changed", {"frame 1: aa", "frame 2: bx", "frame 3: cx"},
-         "tick 2 differs: kept \"frame 2: bb\", now \"frame 2: bx\""},
-        {"shorter", {"frame 1: aa"}, "the run ends early: tick 2 is kept but not shown"},
-        {"longer", {"frame 1: aa", "frame 2: bb", "frame 3: cc", "frame 4: dd"},
+        {"changed", {"shown: 1 aa", "shown: 2 bx", "held: 3 bx"},
+         "tick 2 differs: kept \"shown: 2 bb\", now \"shown: 2 bx\""},
+        {"no longer held", {"shown: 1 aa", "shown: 2 bb", "shown: 3 bb"},
+         "tick 3 differs: kept \"held: 3 bb\", now \"shown: 3 bb\""},
+        {"shorter", {"shown: 1 aa"}, "the run ends early: tick 2 is kept but not shown"},
+        {"longer", {"shown: 1 aa", "shown: 2 bb", "held: 3 bb", "held: 4 bb"},
          "the run goes on: tick 4 is shown but not kept"},
     };
     // clang-format on
@@ -93,14 +98,15 @@ class GoldenReplay : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenReplay, ShowsTheKeptFrames) {
     const fs::path script = kGoldenDir / (GetParam() + ".keys");
     const fs::path keptFile = kGoldenDir / (GetParam() + ".frames");
-    const ScenarioResult run = RunScenario("checksums\n" + ReadText(script));
+    const ScenarioResult run = RunScenario("digests\n" + ReadText(script));
     ASSERT_EQ(run.runnerStatus, 0) << run.output;
     const std::vector<std::string> now = FrameLines(run.output);
     ASSERT_FALSE(now.empty()) << run.output;
 
     if (std::getenv(kRewriteVariable)) {
         std::ofstream out(keptFile, std::ios::binary);
-        out << "# The frames " << GetParam() << ".keys shows; rewritten by the golden-replay "
+        out << "# The frame on screen in each tick of " << GetParam()
+            << ".keys; rewritten by the golden-replay "
             << "build target.\n";
         for (const std::string& line : now) out << line << '\n';
         ASSERT_TRUE(out.flush()) << keptFile;

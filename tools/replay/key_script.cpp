@@ -66,12 +66,12 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
             script->config.noDisplay = true;
             continue;
         }
-        if (first == "othercopy") {
-            script->config.otherCopyRunning = true;
+        if (first == "digests") {
+            script->digests = true;
             continue;
         }
-        if (first == "checksums") {
-            script->checksums = true;
+        if (first == "othercopy") {
+            script->config.otherCopyRunning = true;
             continue;
         }
         if (first == "end") {
@@ -94,6 +94,8 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
                     t.close = true;
                 } else if (word == "inactive") {
                     t.inactive = true;
+                } else if (word == "exposed") {
+                    t.exposed = true;
                 } else if (word == "save") {
                     script->saves.insert(tick);
                 } else if (ParseKey(word, &code)) {

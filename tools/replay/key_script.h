@@ -4,12 +4,13 @@
 //   4 Down            keys held during tick 4 (the game's 4th pass)
 //   5-9 Enter Space   the same keys for ticks 5 to 9
 //   12 inactive       the window is not active during tick 12
+//   13 exposed        the window loses its picture in tick 13
 //   20 close          the window is closed in tick 20
 //   7 save            write the frame drawn in tick 7 (frame-7.png)
 //   end 20            the run must end in tick 20, or the runner fails
 //   nodisplay         the window cannot be opened
 //   othercopy         another copy of the game holds the single-copy lock
-//   checksums         print a checksum of every frame shown
+//   digests           print a digest of the frame on screen in every tick
 //
 // Keys are Esc, Enter, Space, Up, Down, Left, Right or a scan code 0-255.
 // Ticks not named hold no keys; after the last named tick the window closes.
@@ -25,7 +26,7 @@ struct KeyScript {
     HeadlessConfig config;
     std::set<int> saves;   // ticks whose drawn frame is written
     int expectedEnd = -1;  // tick; -1: not checked
-    bool checksums = false;
+    bool digests = false;
 };
 
 // false with a message naming the line when the script is malformed.

@@ -5,13 +5,16 @@
 //
 // Prints the game's status, "passes: N" (the passes its loop began), "tick: T"
 // (the tick in which it ended; equal to N unless the window was inactive) and
-// one "saved: T" or "not shown: T" line per requested frame; with "checksums",
-// first one "frame T: CHECKSUM" line per present. Exits 1 when the
-// run did not end in the tick the script's "end" names, 2 on bad arguments.
+// one "saved: T" or "not shown: T" line per requested frame. A tick in which
+// the kit held the game shows the frame of the last present. With "digests"
+// it also prints "shown: T DIGEST" for every present and "held: T DIGEST"
+// for every held tick, before the status. Exits 1 when the run did not end
+// in the tick the script's "end" names, 2 on bad arguments.
 #include "kit/png_write.h"
 #include "shell/game_main.h"
 #include "tools/replay/key_script.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -19,12 +22,12 @@
 
 namespace {
 
-// 64-bit FNV-1a, one step per pixel: a frame is 300 000 pixels, and a long
-// script shows thousands of them.
-uint64_t FrameChecksum(const uint32_t* pixels) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (int i = 0; i < 640 * 480; ++i) hash = (hash ^ (pixels[i] & 0xFFFFFFu)) * 0x100000001b3u;
-    return hash;
+constexpr size_t kFramePixels = 640 * 480;
+
+uint64_t Digest(const uint32_t* pixels) {
+    uint64_t digest = 0xCBF29CE484222325u;
+    for (size_t i = 0; i < kFramePixels; ++i) digest = (digest ^ pixels[i]) * 0x100000001B3u;
+    return digest;
 }
 
 }  // namespace
@@ -52,11 +55,9 @@ int main(int argc, char** argv) {
     std::set<int> saved;
     bool writeFailed = false;
     // A present shows the frame drawn in the tick that is still current.
-    script.config.onPresent = [&](int, const uint32_t* pixels) {
-        const int tick = HeadlessCurrentTick();
-        if (script.checksums)
-            std::printf("frame %d: %016llx\n", tick,
-                        static_cast<unsigned long long>(FrameChecksum(pixels)));
+    std::vector<uint32_t> onScreen;
+    uint64_t onScreenDigest = 0;
+    auto save = [&](int tick, const uint32_t* pixels) {
         if (!script.saves.count(tick)) return;
         const std::string path = outDir + "/frame-" + std::to_string(tick) + ".png";
         if (WritePngFile(path.c_str(), 640, 480, pixels, false)) {
@@ -65,6 +66,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora-replay: cannot write %s\n", path.c_str());
             writeFailed = true;
         }
+    };
+    script.config.onPresent = [&](int, const uint32_t* pixels) {
+        const int tick = HeadlessCurrentTick();
+        if (!script.saves.empty()) onScreen.assign(pixels, pixels + kFramePixels);
+        if (script.digests) {
+            onScreenDigest = Digest(pixels);
+            std::printf("shown: %d %016" PRIx64 "\n", tick, onScreenDigest);
+        }
+        save(tick, pixels);
+    };
+    script.config.onHeld = [&](int tick) {
+        if (script.digests) std::printf("held: %d %016" PRIx64 "\n", tick, onScreenDigest);
+        if (!onScreen.empty()) save(tick, onScreen.data());
     };
     HeadlessConfigure(script.config);
 

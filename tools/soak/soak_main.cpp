@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     ReadResident();
     Resident warm, end;
     bool warmRead = false, endRead = false;
-    config.onPresent = [&](int, const uint32_t*) {
-        const int tick = HeadlessCurrentTick();
+    // Ticks pass at presents and, with the game held, in its waits.
+    const auto reached = [&](int tick) {
         if (!warmRead && tick >= warmUpTick) {
             warm = ReadResident();
             warmRead = true;
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
             endRead = true;
         }
     };
+    config.onPresent = [&](int, const uint32_t*) { reached(HeadlessCurrentTick()); };
+    config.onHeld = reached;
     HeadlessConfigure(std::move(config));
 
     const int status = GameMain();
