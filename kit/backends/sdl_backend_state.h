@@ -40,6 +40,9 @@ bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor);
 // instead of ending the process.
 void SdlX11WatchConnection(SDL_Window* window);
 bool SdlDisplayLost();
+// Sleeps with no timer until the X connection has input, is lost or a
+// signal comes; false when the window is not on X11.
+bool SdlX11AwaitInput(SDL_Window* window);
 
 // Frame pacing: every SdlPacerWait returns at the next deadline of a clock
 // running at hz frames per second.

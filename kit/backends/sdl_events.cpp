@@ -58,7 +58,9 @@ BackendEvents BackendPollEvents() {
 }
 
 void BackendWaitEvents(int timeoutMs) {
-    if (!SdlWindow().window) return;
+    SDL_Window* window = SdlWindow().window;
+    if (!window) return;
+    if (timeoutMs == kBackendWaitForever && SdlX11AwaitInput(window)) return;
     SDL_Event event;
     // SDL sleeps in poll() on the display's connection, with no timer;
     // SIGINT and SIGTERM break that sleep and come back as SDL_QUIT.

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <poll.h>
+
 #if VELMORA_WITH_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -110,6 +112,26 @@ void SdlX11WatchConnection(SDL_Window* window) {
     XSetIOErrorHandler(OnIoError);
 #else
     (void)window;
+#endif
+}
+
+bool SdlX11AwaitInput(SDL_Window* window) {
+#if VELMORA_WITH_X11
+    Display* display = X11DisplayOf(window);
+    if (!display) return false;
+    // SDL's own endless wait spins once the server is gone: the socket reads
+    // as ready while Xlib, given up on it, has no event to hand over. Here
+    // the caller's next poll of the window sees the loss instead.
+    if (displayLost) return true;
+    XFlush(display);
+    if (displayLost || XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    // A signal breaks the sleep (EINTR); SDL's handler has queued the quit.
+    poll(&connection, 1, -1);
+    return true;
+#else
+    (void)window;
+    return false;
 #endif
 }
 
