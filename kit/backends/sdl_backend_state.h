@@ -24,6 +24,9 @@ SdlWindowState& SdlWindow();
 // Updates the window state from one event.
 void SdlHandleEvent(const SDL_Event& event);
 
+// SDL_AUDIODEVICEREMOVED: the audio device thread is told.
+void SdlAudioDeviceRemoved(Uint32 which, bool capture);
+
 // Frame pacing: every SdlPacerWait returns at the next deadline of a clock
 // running at hz frames per second.
 void SdlPacerStart(int hz);
