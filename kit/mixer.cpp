@@ -25,6 +25,8 @@ struct Mixer {
     uint64_t rate = 0;
     uint64_t lastTicket = 0;  // never reset, so an old ticket never matches again
     uint64_t starved = 0;
+    bool resuming = false;
+    uint64_t resumeFromMs = 0;
     Voice voices[kMixerVoices];
 };
 
@@ -164,6 +166,7 @@ void MixerReset(const AudioFormat& device) {
     mixer.channels = usable ? device.channels : 0;
     mixer.rate = usable ? static_cast<uint64_t>(device.rate) : 0;
     mixer.starved = 0;
+    mixer.resuming = false;
 }
 
 void MixerSetDevice(const AudioFormat& device) {
@@ -195,6 +198,11 @@ void MixerSkip(uint64_t frames) {
         Place(&voice, at % voice.outTotal);
         Refill(&voice);
     }
+}
+
+void MixerResumeFrom(uint64_t sinceMs) {
+    mixer.resuming = true;
+    mixer.resumeFromMs = sinceMs;
 }
 
 bool MixerBusy() {
@@ -244,6 +252,11 @@ void MixerStopClip(const MixerClip* clip) {
 void KitMixAudio(int16_t* out, int frames) {
     const size_t channels = static_cast<size_t>(mixer.channels);
     if (!out || frames <= 0 || channels == 0) return;
+    if (mixer.resuming) {
+        mixer.resuming = false;
+        const uint64_t now = BackendTicksMs();
+        if (now > mixer.resumeFromMs) MixerSkip((now - mixer.resumeFromMs) * mixer.rate / 1000);
+    }
     constexpr size_t kChunk = 1024;
     const size_t step = kChunk / channels * channels;
     const size_t total = static_cast<size_t>(frames) * channels;

@@ -46,6 +46,10 @@ void MixerSetDevice(const AudioFormat& device);
 // frames device frames went by unheard (the device was gone): every play
 // goes on as if they had played; a play that ends meanwhile is over.
 void MixerSkip(uint64_t frames);
+// Nothing has been heard since sinceMs (BackendTicksMs): at its next
+// call the device's mixing first skips what has gone by since then, so
+// that a device that waits before it pulls does not put the music behind.
+void MixerResumeFrom(uint64_t sinceMs);
 // Whether anything plays or waits to play.
 bool MixerBusy();
 // The device's rate as last set, 0 while silenced.

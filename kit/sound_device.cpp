@@ -71,7 +71,7 @@ void TryOpen(Device& d, uint64_t now) {
     const uint64_t back = BackendTicksMs();
     BackendLockAudio();
     MixerSetDevice(format);
-    if (d.lost) MixerSkip((back - d.lostAtMs) * static_cast<uint64_t>(format.rate) / 1000);
+    if (d.lost) MixerResumeFrom(d.lostAtMs);
     BackendUnlockAudio();
     BackendPlayAudio();
     Note(report);

@@ -84,9 +84,11 @@ def gaps(music_path, rec_path):
     inserted = []
     shift = 0
     music_quiet = quiet_runs(ref, shortest)
+    recorded = len(rec) - start
     for a, b in quiet_runs(rec[start:], shortest):
         at = a - shift
-        if at >= len(ref) - rate // 2:
+        # The faded end, or the recording going on after the game ended.
+        if at >= len(ref) - rate // 2 or b == recorded:
             break
         if any(qa <= at and at + (b - a) <= qb + shortest for qa, qb in music_quiet):
             continue

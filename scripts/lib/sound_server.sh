@@ -36,17 +36,15 @@ sound_surroundings() {
     unset PULSE_SINK
 }
 
-# A null sink's first stream, in its first second or so, waits up to two
-# seconds for its first request (the sink renders its first blocks long):
-# what a desktop's server, up for long, never does to a game.
-settle() {
+# A null sink with nothing playing renders two seconds at a time, and holds
+# every stream that starts meanwhile (the recorder's too) for that long; a
+# desktop's sound card runs at its own short period. A silent stream that
+# asks for little latency keeps the null sink at such a period.
+keep_sink_running() {
     pacat --server="$PULSE_SERVER" --raw --format=s16le --channels=1 --rate="$sound_rate" \
-        </dev/zero >/dev/null 2>&1 &
-    local pid=$!
-    sleep 1.5
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
+        --latency-msec=20 </dev/zero >/dev/null 2>&1 &
+    sound_pids+=("$!")
+    sleep 0.5
 }
 
 # pulseaudio_on_socket LOG: a PulseAudio on the socket PULSE_SERVER names.
@@ -60,7 +58,7 @@ pulseaudio_on_socket() {
     sound_server_pid=$!
     sound_pids+=("$sound_server_pid")
     await_sink || return 1
-    settle
+    keep_sink_running
 }
 
 start_pulseaudio() {
@@ -112,12 +110,10 @@ EOF
         { why_not="pipewire-pulse makes no null sink"; return 1; }
     pa set-default-sink velmora
     await_sink || { why_not="the null sink does not become the default"; return 1; }
+    keep_sink_running
 }
 
 # record FILE: the sink's monitor as raw 16-bit mono at $sound_rate, from now.
-# A recorder that asks for no latency lets the null sink render two seconds
-# at a time, and a stream opened meanwhile waits that long for its first
-# request: it asks for little.
 record() {
     parec --server="$PULSE_SERVER" -d velmora.monitor --raw --format=s16le --channels=1 \
         --latency-msec=20 \

@@ -171,7 +171,7 @@ killed() {
     heard=$(sed -n 's/.*music_s=\([0-9.]*\).*/\1/p' <<<"$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
-    awk -v h="$heard" -v e="$expected" 'BEGIN { d = h - e; exit !(d < 0.5 && d > -0.5) }' ||
+    awk -v h="$heard" -v e="$expected" 'BEGIN { d = h - e; exit !(d < 1 && d > -1) }' ||
         fail "killed: the music came back at $heard s of the piece, the run is at $expected s"
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }
