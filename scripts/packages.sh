@@ -2,7 +2,10 @@
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev unifont)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev)
+# The tests' own: real_sound.sh wants the two sound servers, a recorder, numpy and a
+# load to play under.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.

@@ -12,7 +12,8 @@
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
-# no sound card too.
+# no sound card too. PERF_SOUND=pulseaudio plays through a private
+# PulseAudio with a null sink instead (scripts/lib/sound_server.sh).
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +43,10 @@ fail() {
     exit 1
 }
 private_game_surroundings
+if [ "${PERF_SOUND:-dummy}" = pulseaudio ]; then
+    . "$root/scripts/lib/sound_server.sh"
+    start_pulseaudio || fail "no PulseAudio: $why_not"
+fi
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 start_display "$display_from" "$display_to" ||
     fail "no Xvfb display could be started (tried :$display_from to :$display_to)"

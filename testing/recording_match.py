@@ -78,6 +78,9 @@ def gaps(music_path, rec_path):
         print(f"found=no score={score:.2f} recorded_s={len(rec) / rate:.1f}")
         return
     start -= rate // 100
+    if start < 0:
+        print(f"found=no score={score:.2f} recorded_s={len(rec) / rate:.1f} (its start is not recorded)")
+        return
     shortest = int(rate * SHORTEST_GAP_MS / 1000)
     # Silences inside the piece, shifted by those before them; the ones the
     # music holds itself (its faded end) do not count.
@@ -90,6 +93,9 @@ def gaps(music_path, rec_path):
         # The faded end, or the recording going on after the game ended.
         if at >= len(ref) - rate // 2 or b == recorded:
             break
+        # The fade-in, which the silence before the piece runs into.
+        if a == 0:
+            continue
         if any(qa <= at and at + (b - a) <= qb + shortest for qa, qb in music_quiet):
             continue
         inserted.append((at / rate, (b - a) * 1000.0 / rate))

@@ -120,6 +120,10 @@ record() {
         --rate="$sound_rate" >"$1" 2>"$1.log" &
     record_pid=$!
     sound_pids+=("$record_pid")
+    # Recording already, so that nothing played from now on is missed.
+    local _
+    for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.05; done
+    return 1
 }
 
 stop_recording() {

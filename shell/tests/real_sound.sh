@@ -38,7 +38,7 @@ make_work velmora-real-sound
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
-start_display 140 159 || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+start_display 160 179 || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 game_pid=""
 dir=""
@@ -82,17 +82,45 @@ end_game() {
     grep -aq "kit ended" "$dir/Log.txt" || fail "$1: the kit did not end in order"
 }
 
-# whole_piece NAME: plays the piece to its end and checks the recording.
+# wakeups NAME_PATTERN SECONDS: context switches a second of the game's
+# threads whose names match, over SECONDS; empty when there are none.
+wakeups() {
+    local sum0 sum1 file
+    switches() {
+        local sum="" task
+        for task in /proc/"$game_pid"/task/*; do
+            grep -qE "$1" "$task/comm" 2>/dev/null || continue
+            sum=$((${sum:-0} + $(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")))
+        done
+        echo "$sum"
+    }
+    sum0=$(switches "$1")
+    sleep "$2"
+    sum1=$(switches "$1")
+    [ -n "$sum0" ] && [ -n "$sum1" ] && echo $(((sum1 - sum0) / $2))
+}
+
+# whole_piece NAME: plays the piece to its end and checks the recording, and
+# how often the device's thread wakes while the music plays and after.
 whole_piece() {
     local name=$1
-    record "$work/$name.raw"
+    record "$work/$name.raw" || fail "$name: the recorder records nothing"
     start_game "$name"
     grep -aq "audio open: SDL's pulseaudio driver" "$dir/Log.txt" ||
         wait_for_line "$dir/Log.txt" "audio open: SDL's pulseaudio driver" 5 "$game_pid" ||
         fail "$name: the device did not open through the server"
+    sleep 5
+    local playing
+    playing=$(wakeups '^SDLAudioP' 4)
+    [ -n "$playing" ] || fail "$name: no device thread while the music plays"
+    [ "$playing" -le 20 ] || fail "$name: the device thread wakes $playing times a second"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
+    sleep 1
+    local after
+    after=$(wakeups '^SDLAudio' 2)
+    [ -z "$after" ] || fail "$name: a device thread still wakes $after times a second after the music"
     end_game "$name" 2
     stop_recording
     local result
@@ -105,7 +133,7 @@ whole_piece() {
     drift=$(sed -n 's/.*drift_ppm=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$result")
     awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
         fail "$name: the music drifts by $drift ppm"
-    pass "$name: the whole piece, no gaps, drift $drift ppm"
+    pass "$name: the whole piece, no gaps, drift $drift ppm; the device thread woke $playing times a second while it played, not at all after"
 }
 
 busy() {
