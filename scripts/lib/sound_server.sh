@@ -12,6 +12,10 @@
 # at normal priority, as on a desktop whose server has no realtime rights.
 
 sound_rate=44100
+# What the recorder and the stream that keeps the sink running ask for:
+# PipeWire runs its whole graph at the smallest asked for, and without
+# realtime rights a 20 ms graph runs dry itself; it gets 100.
+sound_latency_ms=${SOUND_LATENCY_MS:-20}
 sound_pids=()
 sound_dir=""
 
@@ -32,7 +36,7 @@ sound_surroundings() {
     sound_dir=$(mktemp -d "$work/sound-XXXX")
     mkdir -m 700 -p "$sound_dir/home" "$sound_dir/runtime"
     export PULSE_SERVER="unix:$sound_dir/native"
-    export SDL_AUDIODRIVER=pulseaudio
+    export SDL_AUDIODRIVER=${SOUND_SDL_DRIVER:-pulseaudio}
     unset PULSE_SINK
 }
 
@@ -42,7 +46,7 @@ sound_surroundings() {
 # asks for little latency keeps the null sink at such a period.
 keep_sink_running() {
     pacat --server="$PULSE_SERVER" --raw --format=s16le --channels=1 --rate="$sound_rate" \
-        --latency-msec=20 </dev/zero >/dev/null 2>&1 &
+        --latency-msec="$sound_latency_ms" </dev/zero >/dev/null 2>&1 &
     sound_pids+=("$!")
     sleep 0.5
 }
@@ -64,6 +68,7 @@ pulseaudio_on_socket() {
 start_pulseaudio() {
     command -v pulseaudio >/dev/null || { why_not="pulseaudio is not installed"; return 1; }
     sound_surroundings
+    sound_latency_ms=${SOUND_LATENCY_MS:-20}
     pulseaudio_on_socket server.log || why_not="pulseaudio does not answer"
 }
 
@@ -83,6 +88,7 @@ start_pipewire() {
         command -v "$tool" >/dev/null || { why_not="$tool is not installed"; return 1; }
     done
     sound_surroundings
+    sound_latency_ms=${SOUND_LATENCY_MS:-100}
     local env=(HOME="$sound_dir/home" XDG_RUNTIME_DIR="$sound_dir/runtime"
         PIPEWIRE_RUNTIME_DIR="$sound_dir/runtime" XDG_CONFIG_HOME="$sound_dir/home/.config"
         XDG_STATE_HOME="$sound_dir/state" DISPLAY=)
@@ -111,12 +117,14 @@ EOF
     pa set-default-sink velmora
     await_sink || { why_not="the null sink does not become the default"; return 1; }
     keep_sink_running
+    # SDL's own PipeWire driver finds the server here.
+    export PIPEWIRE_RUNTIME_DIR="$sound_dir/runtime"
 }
 
 # record FILE: the sink's monitor as raw 16-bit mono at $sound_rate, from now.
 record() {
     parec --server="$PULSE_SERVER" -d velmora.monitor --raw --format=s16le --channels=1 \
-        --latency-msec=20 \
+        --latency-msec="$sound_latency_ms" \
         --rate="$sound_rate" >"$1" 2>"$1.log" &
     record_pid=$!
     sound_pids+=("$record_pid")
