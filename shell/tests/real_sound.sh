@@ -112,9 +112,11 @@ whole_piece() {
     local playing
     playing=$(wakeups '^SDLAudioP' 4)
     [ -n "$playing" ] || fail "$name: no device thread while the music plays"
-    # pipewire-pulse hands out the stream's room in its own small steps, and
-    # SDL's thread wakes for each: the bound is PulseAudio's.
-    [[ $name == pipewire* ]] || [ "$playing" -le 20 ] ||
+    # The mixing runs once a buffer, about eleven times a second, but SDL's
+    # thread also wakes for each of the server's requests for room, about
+    # every 20 ms on PulseAudio (a 23 ms buffer woke it some 240 times);
+    # pipewire-pulse asks in its own smaller steps: the bound is PulseAudio's.
+    [[ $name == pipewire* ]] || [ "$playing" -le 160 ] ||
         fail "$name: the device thread wakes $playing times a second"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
