@@ -63,6 +63,9 @@ void BackendPlayAudio();
 // lostAtMs (BackendTicksMs) is when sound last reached it.
 bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs);
 void BackendCloseAudio();
+// The kit's device thread is ending: what the backend kept for that thread
+// (SDL's error text) goes with it.
+void BackendAudioThreadEnds();
 // Keeps the mixing thread out while the kit changes what it plays; held
 // for moments only, never across a file read or a device call.
 void BackendLockAudio();

@@ -137,6 +137,7 @@ void Run() {
     }
     lock.unlock();
     if (device.open) BackendCloseAudio();
+    BackendAudioThreadEnds();
     lock.lock();
     finished = true;
     ended.notify_all();

@@ -79,6 +79,7 @@ bool BackendOpenAudio(AudioFormat*, std::string* report) {
 
 void BackendPlayAudio() {}
 bool BackendAudioLost(std::string*, uint64_t*) { return false; }
+void BackendAudioThreadEnds() {}
 
 void BackendLockAudio() {}
 void BackendUnlockAudio() {}

@@ -139,6 +139,8 @@ void BackendCloseAudio() {
     SDL_AudioQuit();
 }
 
+void BackendAudioThreadEnds() { SDL_TLSCleanup(); }
+
 void BackendLockAudio() { mixing.lock(); }
 
 void BackendUnlockAudio() { mixing.unlock(); }

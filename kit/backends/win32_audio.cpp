@@ -155,6 +155,8 @@ bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
     return true;
 }
 
+void BackendAudioThreadEnds() {}
+
 void BackendLockAudio() { EnterCriticalSection(&Lock()); }
 
 void BackendUnlockAudio() { LeaveCriticalSection(&Lock()); }
