@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct BackendEvents {
@@ -49,14 +50,29 @@ uint64_t BackendTicksMs();
 void BackendSleepMs(int ms);
 
 // Sound: the device pulls mixed samples from KitMixAudio (kit/mixer.h) on its
-// own thread. false, with the reason logged, when there is no device. The
-// kit reads and converts sound files itself (kit/wave_decode.h).
-bool BackendOpenAudio(AudioFormat* format);
-// Keeps the mixing thread out while the kit changes what it plays; the
-// kit never holds it across a file read.
+// own thread, under the audio lock. The kit reads and converts sound files
+// itself (kit/wave_decode.h). Opening, watching and closing are called from
+// the kit's device thread alone (kit/sound_device.h), never from the game's,
+// since each may wait as long as the sound server does.
+//
+// false when this backend has no sound at all, with the reason for the log.
+bool BackendHasAudio(std::string* reason);
+// Opens the default device, at its own rate, not yet pulling. report: what
+// the log should say, the driver, device, rate and buffer, or why none opened.
+bool BackendOpenAudio(AudioFormat* format, std::string* report);
+// The opened device starts pulling.
+void BackendPlayAudio();
+// true, with the reason, once the open device has gone or stopped pulling;
+// lostAtMs (BackendTicksMs) is when sound last reached it.
+bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs);
+void BackendCloseAudio();
+// The kit's device thread is ending: what the backend kept for that thread
+// (SDL's error text) goes with it.
+void BackendAudioThreadEnds();
+// Keeps the mixing thread out while the kit changes what it plays; held
+// for moments only, never across a file read or a device call.
 void BackendLockAudio();
 void BackendUnlockAudio();
-void BackendCloseAudio();
 
 // PlatformEnd: closes the window and gives back what the backend took.
 void BackendClose();

@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -33,8 +34,13 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 // The lines of a start that come before the log: a handful, not a flood.
 constexpr size_t kMaxKeptBytes = 4096;
 
+// The sound device's thread logs too, at once, so that its lines carry
+// their own time even while the game's thread waits for a key. Recursive:
+// starting and ending log lines of their own.
+std::recursive_mutex logLock;
 int logFile = -1;
-int nesting = 0;
+// The nesting of the task on this thread; other threads' lines stand at 0.
+thread_local int nesting = 0;
 std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 bool keeping = false;
 std::string kept;  // whole lines, each stamped 0: they came before the log
@@ -132,6 +138,7 @@ std::string FileSystemToCp932(const std::string& name) {
 }  // namespace
 
 bool LogStart() {
+    std::lock_guard<std::recursive_mutex> guard(logLock);
     std::string early;
     early.swap(kept);
     LogEnd();
@@ -151,6 +158,7 @@ bool LogStart() {
 }
 
 void LogEnd() {
+    std::lock_guard<std::recursive_mutex> guard(logLock);
     if (logFile >= 0) ::close(logFile);
     logFile = -1;
     keeping = false;
@@ -158,6 +166,7 @@ void LogEnd() {
 }
 
 void LogKeepUntilStart() {
+    std::lock_guard<std::recursive_mutex> guard(logLock);
     kept.clear();
     keeping = logFile < 0;
 }
@@ -190,6 +199,7 @@ void LogLine(const char* format, ...) {
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
 
+    std::lock_guard<std::recursive_mutex> guard(logLock);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();

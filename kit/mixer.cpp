@@ -25,6 +25,8 @@ struct Mixer {
     uint64_t rate = 0;
     uint64_t lastTicket = 0;  // never reset, so an old ticket never matches again
     uint64_t starved = 0;
+    bool resuming = false;
+    uint64_t resumeFromMs = 0;
     Voice voices[kMixerVoices];
 };
 
@@ -64,6 +66,24 @@ SoundRing* FreeRing(MixerClip* clip) {
         if (!used) return &ring;
     }
     return nullptr;
+}
+
+// Puts the voice at output frame outIndex of its pass, at the mixer's rate.
+void Place(Voice* voice, uint64_t outIndex) {
+    const uint64_t from = voice->clip->layout.format.rate;
+    voice->outIndex = outIndex;
+    voice->before = outIndex * from / mixer.rate;
+    voice->fraction = outIndex * from % mixer.rate;
+}
+
+// The ring forgets what it read ahead and is filled again from the play's
+// new place; a whole ring holds the file itself and stays.
+void Refill(Voice* voice) {
+    SoundRing& ring = *voice->ring;
+    ++ring.generation;
+    voice->primed = false;
+    if (ring.whole) return;
+    ring.start = ring.end = voice->pass * voice->clip->layout.frames + voice->before;
 }
 
 // count is whole device frames.
@@ -146,6 +166,48 @@ void MixerReset(const AudioFormat& device) {
     mixer.channels = usable ? device.channels : 0;
     mixer.rate = usable ? static_cast<uint64_t>(device.rate) : 0;
     mixer.starved = 0;
+    mixer.resuming = false;
+}
+
+void MixerSetDevice(const AudioFormat& device) {
+    const bool usable = device.rate > 0 && (device.channels == 1 || device.channels == 2);
+    if (!usable) return MixerReset(device);
+    const auto rate = static_cast<uint64_t>(device.rate);
+    mixer.channels = device.channels;
+    if (rate == mixer.rate) return;
+    mixer.rate = rate;
+    for (Voice& voice : mixer.voices) {
+        if (!voice.clip) continue;
+        const uint64_t from = voice.clip->layout.format.rate;
+        voice.outTotal = (voice.clip->layout.frames * rate + from - 1) / from;
+        // The file frame reached stays; the ring's frames stay good.
+        Place(&voice, std::min((voice.before * rate + from - 1) / from, voice.outTotal - 1));
+    }
+}
+
+void MixerSkip(uint64_t frames) {
+    if (frames == 0 || mixer.rate == 0) return;
+    for (Voice& voice : mixer.voices) {
+        if (!voice.clip) continue;
+        const uint64_t at = voice.outIndex + frames;
+        if (at >= voice.outTotal && !voice.loop) {
+            Free(&voice);
+            continue;
+        }
+        voice.pass += at / voice.outTotal;
+        Place(&voice, at % voice.outTotal);
+        Refill(&voice);
+    }
+}
+
+void MixerResumeFrom(uint64_t sinceMs) {
+    mixer.resuming = true;
+    mixer.resumeFromMs = sinceMs;
+}
+
+bool MixerBusy() {
+    return std::any_of(std::begin(mixer.voices), std::end(mixer.voices),
+                       [](const Voice& voice) { return voice.clip != nullptr; });
 }
 
 uint64_t MixerPlay(MixerClip* clip, bool loop, bool fromStart) {
@@ -190,6 +252,11 @@ void MixerStopClip(const MixerClip* clip) {
 void KitMixAudio(int16_t* out, int frames) {
     const size_t channels = static_cast<size_t>(mixer.channels);
     if (!out || frames <= 0 || channels == 0) return;
+    if (mixer.resuming) {
+        mixer.resuming = false;
+        const uint64_t now = BackendTicksMs();
+        if (now > mixer.resumeFromMs) MixerSkip((now - mixer.resumeFromMs) * mixer.rate / 1000);
+    }
     constexpr size_t kChunk = 1024;
     const size_t step = kChunk / channels * channels;
     const size_t total = static_cast<size_t>(frames) * channels;
@@ -206,6 +273,8 @@ void KitMixAudio(int16_t* out, int frames) {
 }
 
 uint64_t MixerStarvedFrames() { return mixer.starved; }
+
+uint64_t MixerRate() { return mixer.rate; }
 
 bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
     Voice* neediest = nullptr;

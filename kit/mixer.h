@@ -39,6 +39,21 @@ struct MixerClip {
 // Stops everything, clears the starving count and sets the device's
 // format; channels 0 silences the mixer until it is set again.
 void MixerReset(const AudioFormat& device);
+// A device of another format takes over: every play goes on from the file
+// frame it had reached. Nothing plays on while no device pulls, so a play
+// started before the device opens begins at its first frame.
+void MixerSetDevice(const AudioFormat& device);
+// frames device frames went by unheard (the device was gone): every play
+// goes on as if they had played; a play that ends meanwhile is over.
+void MixerSkip(uint64_t frames);
+// Nothing has been heard since sinceMs (BackendTicksMs): at its next
+// call the device's mixing first skips what has gone by since then, so
+// that a device that waits before it pulls does not put the music behind.
+void MixerResumeFrom(uint64_t sinceMs);
+// Whether anything plays or waits to play.
+bool MixerBusy();
+// The device's rate as last set, 0 while silenced.
+uint64_t MixerRate();
 
 // Starts the clip in one of its play buffers. With fromStart false a play
 // already running goes on where it is, taking the new loop setting. When

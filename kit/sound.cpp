@@ -10,6 +10,7 @@
 #include "kit/mixer.h"
 #include "kit/refused_load.h"
 #include "kit/sound.h"
+#include "kit/sound_device.h"
 #include "kit/sound_feeder.h"
 #include "kit/wave_decode.h"
 
@@ -23,16 +24,19 @@ namespace {
 constexpr size_t kMaxSoundFileBytes = 64u << 20;
 constexpr int kMaxPlaysPerSound = 8;
 constexpr int kWaitStepMs = 10;
+// Closing the device waits no longer than this for a sound server.
+constexpr int kCloseBoundMs = 300;
+// Until the device has opened and says its own, which nothing hears.
+constexpr AudioFormat kUntilOpen{44100, 2};
 
-bool deviceOpen = false;
-AudioFormat deviceFormat{};
+bool soundOn = false;
 
 struct Sound : HandleObject {
     static constexpr HandleKind kKind = HandleKind::Sound;
     std::unique_ptr<MixerClip> clip;
 
     ~Sound() override {
-        if (deviceOpen && clip) SoundFeederForget(clip.get());
+        if (soundOn && clip) SoundFeederForget(clip.get());
     }
 };
 
@@ -63,38 +67,45 @@ void SoundLogNotes() {
     for (const std::string& note : SoundFeederTakeNotes()) LogLine("%s", note.c_str());
 }
 
+// The device opens on the kit's device thread meanwhile: the first picture
+// does not wait for it, and a play started before it opens begins at its
+// first frame once it does.
 void SoundStart() {
-    deviceOpen = BackendOpenAudio(&deviceFormat);
-    if (!deviceOpen) {
+    std::string reason;
+    if (!BackendHasAudio(&reason)) {
+        LogLine("%s", reason.c_str());
         LogLine("the game runs without sound");
         return;
     }
-    // The device is already pulling; until the mixer knows the format it
-    // stays silent.
     BackendLockAudio();
-    MixerReset(deviceFormat);
+    MixerReset(kUntilOpen);
     BackendUnlockAudio();
-    if (!SoundFeederStart()) {
-        LogLine("no thread to read sounds ahead; the game runs without sound");
-        BackendCloseAudio();
-        deviceOpen = false;
+    if (!SoundFeederStart() || !SoundDeviceStart()) {
+        LogLine("no thread to read sounds ahead or keep the device; the game runs without sound");
+        SoundFeederStop();
+        SoundDeviceStop(kCloseBoundMs);
+        return;
     }
+    soundOn = true;
 }
 
 void SoundStop() {
-    if (!deviceOpen) return;
+    if (!soundOn) return;
     SoundFeederStop();
     BackendLockAudio();
     const uint64_t starved = MixerStarvedFrames();
+    const uint64_t rate = MixerRate();
     MixerReset(AudioFormat{});
     BackendUnlockAudio();
+    const bool closed = SoundDeviceStop(kCloseBoundMs);
     SoundLogNotes();
-    if (starved > 0)
+    if (starved > 0 && rate > 0)
         LogLine("sound went silent for %llu ms waiting for its files",
-                static_cast<unsigned long long>(starved * 1000 /
-                                                static_cast<uint64_t>(deviceFormat.rate)));
-    BackendCloseAudio();
-    deviceOpen = false;
+                static_cast<unsigned long long>(starved * 1000 / rate));
+    if (!closed)
+        LogLine("the audio device did not close within %d ms; the kit ends without it",
+                kCloseBoundMs);
+    soundOn = false;
 }
 
 // Sharing another sound's buffers is not offered: each keeps its own rings.
@@ -103,7 +114,7 @@ int LoadSoundFile(const char* path, int playBuffers, int) {
         LogLoadRefusedNotStarted(path);
         return -1;
     }
-    if (!deviceOpen) {
+    if (!soundOn) {
         LogLine("%s: not loaded: no audio device", Shown(path));
         return -1;
     }
@@ -133,7 +144,7 @@ int LoadSoundFile(const char* path, int playBuffers, int) {
 }
 
 int PlaySoundHandle(int handle, int playType, int fromStart) {
-    if (!Kit().started || !deviceOpen) return -1;
+    if (!Kit().started || !soundOn) return -1;
     Sound* sound = HandleGet<Sound>(handle);
     if (!sound) return -1;
     if (playType != kPlayAndWait && playType != kPlayInBackground && playType != kPlayRepeating) {
@@ -147,6 +158,7 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
     BackendUnlockAudio();
     if (ticket == 0) return -1;
     SoundFeederWake();
+    SoundDeviceWake();
     if (playType == kPlayAndWait) WaitForEnd(ticket, *sound->clip);
     return 0;
 }

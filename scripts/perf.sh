@@ -21,7 +21,8 @@
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
-# no sound card too.
+# no sound card too. PERF_SOUND=pulseaudio plays through a private
+# PulseAudio with a null sink instead (scripts/lib/sound_server.sh).
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,6 +59,10 @@ if [ -n "${PERF_SCALE:-}" ]; then
     [[ $PERF_SCALE =~ ^[1-4]$ ]] || fail "PERF_SCALE is '$PERF_SCALE', not 1 to 4"
     export GDK_SCALE=$PERF_SCALE
     xvfb_screen=3840x2160x24
+fi
+if [ "${PERF_SOUND:-dummy}" = pulseaudio ]; then
+    . "$root/scripts/lib/sound_server.sh"
+    start_pulseaudio || fail "no PulseAudio: $why_not"
 fi
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 start_display "$display_from" "$display_to" ||

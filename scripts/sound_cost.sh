@@ -11,7 +11,9 @@
 # Usage: scripts/sound_cost.sh [BUILDDIR]       (default: build)
 # SOUND_COST_RUNS (3); SOUND_COST_GAME names another build's velmora;
 # SOUND_COST_DISPLAY (90) is the first of ten X displays tried
-# (VELMORA_DISPLAYS="FIRST LAST", where set, is tried instead).
+# (VELMORA_DISPLAYS="FIRST LAST", where set, is tried instead);
+# SOUND_COST_SOUND=pulseaudio plays through a private PulseAudio with a null
+# sink rather than SDL's dummy device.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +33,10 @@ fail() {
     exit 1
 }
 private_game_surroundings
+if [ "${SOUND_COST_SOUND:-dummy}" = pulseaudio ]; then
+    . "$root/scripts/lib/sound_server.sh"
+    start_pulseaudio || fail "no PulseAudio: $why_not"
+fi
 start_display "$first_display" $((first_display + 9)) || fail "no Xvfb display could be started"
 
 # shellcheck disable=SC2059 # the format is the two bytes being written

@@ -85,10 +85,19 @@ void BackendReadKeys(unsigned char keys[256]) {
 uint64_t BackendTicksMs() { return static_cast<uint64_t>(tick) * 50 / 3; }
 void BackendSleepMs(int) {}
 
-bool BackendOpenAudio(AudioFormat*) {
-    LogLine("no audio device: the headless backend plays no sound");
+bool BackendHasAudio(std::string* reason) {
+    *reason = "no audio device: the headless backend plays no sound";
     return false;
 }
+
+bool BackendOpenAudio(AudioFormat*, std::string* report) {
+    *report = "no audio device: the headless backend plays no sound";
+    return false;
+}
+
+void BackendPlayAudio() {}
+bool BackendAudioLost(std::string*, uint64_t*) { return false; }
+void BackendAudioThreadEnds() {}
 
 void BackendLockAudio() {}
 void BackendUnlockAudio() {}

@@ -1,71 +1,154 @@
 // The audio device: SDL's own, pulling from the kit's mixer on its thread.
+// SDL's audio is started without its subsystem count (SDL_AudioInit), so
+// that SDL_Quit never closes a device left behind stuck in a sound server.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/log.h"
 #include "kit/mixer.h"
+#include "kit/sound_device.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace {
 
-// The rate of the game's own sound files, so the mixer plays them without
-// resampling; SDL resamples for the hardware in small steps as it plays.
-// 512 frames is about 23 ms of latency.
-constexpr int kRate = 22050;
+// What survives an ordinary busy desktop: a sound server asked for less
+// runs dry whenever the machine is busy for a moment. The game plays only
+// music, so the latency costs nothing.
+constexpr int kBufferMs = 85;
 constexpr int kChannels = 2;
-constexpr Uint16 kBufferFrames = 512;
+// Used when the driver does not say what the device's rate is.
+constexpr int kFallbackRate = 48000;
+// A device that has taken nothing for this long while playing is lost. A
+// sound server may hold a new stream for nearly two seconds before its
+// first request (PulseAudio's null sink does): that is not a loss.
+constexpr uint64_t kStallMs = 3000;
 
-SDL_AudioDeviceID device = 0;
+std::mutex mixing;
+// Written by the device thread alone, read by the game's too.
+std::atomic<SDL_AudioDeviceID> device{0};
+std::atomic<uint64_t> lastPullMs{0};
+std::atomic<bool> playing{false};
+std::atomic<bool> removed{false};
 
-// SDL holds the device lock around every call.
 void Pull(void*, Uint8* stream, int length) {
+    lastPullMs.store(BackendTicksMs(), std::memory_order_relaxed);
     std::memset(stream, 0, static_cast<size_t>(length));
+    std::lock_guard<std::mutex> guard(mixing);
     KitMixAudio(reinterpret_cast<int16_t*>(stream),
                 length / static_cast<int>(sizeof(int16_t) * kChannels));
 }
 
+// The power of two nearest kBufferMs at rate: SDL's drivers prefer them.
+Uint16 BufferFrames(int rate) {
+    const int wanted = rate * kBufferMs / 1000;
+    int frames = 256;
+    while (frames < 16384 && frames * 3 / 2 < wanted) frames *= 2;
+    return static_cast<Uint16>(frames);
+}
+
+bool PlaysIntoNothing(const char* driver) {
+    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
+}
+
+std::string Said(const char* format, const char* a, const char* b = "") {
+    char line[512];
+    std::snprintf(line, sizeof line, format, a, b);
+    return line;
+}
+
 }  // namespace
 
-bool BackendOpenAudio(AudioFormat* format) {
+bool BackendHasAudio(std::string*) { return true; }
+
+bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     if (device != 0) BackendCloseAudio();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogLine("no audio device: SDL audio cannot start (%s)", SDL_GetError());
+    // Started anew each time, so that a sound server that came back or
+    // replaced another is found.
+    if (SDL_AudioInit(nullptr) != 0) {
+        *report = Said("no audio device: SDL audio cannot start (%s)", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    char* name = nullptr;
+    SDL_AudioSpec native{};
+    const bool known = SDL_GetDefaultAudioInfo(&name, &native, 0) == 0 && native.freq > 0;
+    const std::string deviceName = name ? name : "the default device";
+    SDL_free(name);
     SDL_AudioSpec wanted{};
-    wanted.freq = kRate;
+    wanted.freq = known ? native.freq : kFallbackRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = kChannels;
-    wanted.samples = kBufferFrames;
+    wanted.samples = BufferFrames(wanted.freq);
     wanted.callback = Pull;
-    // No changes allowed: SDL converts to whatever the hardware takes, so
-    // the mixer always works in this one format.
+    // The mixer converts from each file's rate as it mixes, so the device
+    // keeps its own; SDL converts the sample format and channels if it must.
     SDL_AudioSpec got{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        LogLine("no audio device: none can be opened (%s)", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        *report = Said("no audio device: SDL's %s driver opens none (%s)", driver, SDL_GetError());
+        SDL_AudioQuit();
         return false;
     }
-    format->rate = kRate;
+    format->rate = got.freq;
     format->channels = kChannels;
-    SDL_PauseAudioDevice(device, 0);
-    LogLine("audio open: SDL's %s driver, %d Hz, %d channels, %d frames a buffer",
-            SDL_GetCurrentAudioDriver(), kRate, kChannels, static_cast<int>(got.samples));
+    removed = false;
+    playing = false;
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "audio open: SDL's %s driver, %s, %d Hz, %d channels, %d frames a buffer "
+        "(%d ms)%s",
+        driver, deviceName.c_str(), got.freq, kChannels, static_cast<int>(got.samples),
+        static_cast<int>(got.samples) * 1000 / got.freq,
+        PlaysIntoNothing(driver) ? "; this driver plays into nothing: no sound is heard" : "");
+    *report = line;
     return true;
 }
 
-void BackendLockAudio() {
-    if (device != 0) SDL_LockAudioDevice(device);
+void BackendPlayAudio() {
+    if (device == 0) return;
+    lastPullMs = BackendTicksMs();
+    playing = true;
+    SDL_PauseAudioDevice(device, 0);
 }
 
-void BackendUnlockAudio() {
-    if (device != 0) SDL_UnlockAudioDevice(device);
+bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
+    if (device == 0) return false;
+    const uint64_t last = lastPullMs.load();
+    *lostAtMs = last;
+    if (removed) {
+        *reason = "the system removed the audio device";
+    } else if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+        *reason = "the audio device was disconnected";
+    } else if (playing && BackendTicksMs() - last > kStallMs) {
+        *reason = "the audio device has taken no sound for " + std::to_string(kStallMs) + " ms";
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void BackendCloseAudio() {
     if (device == 0) return;
     SDL_CloseAudioDevice(device);
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    playing = false;
+    SDL_AudioQuit();
+}
+
+void BackendAudioThreadEnds() { SDL_TLSCleanup(); }
+
+void BackendLockAudio() { mixing.lock(); }
+
+void BackendUnlockAudio() { mixing.unlock(); }
+
+// SDL_AUDIODEVICEREMOVED, seen by the game's thread among the window's
+// events: the device thread closes the device.
+void SdlAudioDeviceRemoved(Uint32 which, bool capture) {
+    if (capture || which == 0 || which != device.load()) return;
+    removed = true;
+    SoundDeviceWake();
 }

@@ -44,6 +44,9 @@ bool SdlDisplayLost();
 // signal comes; false when the window is not on X11.
 bool SdlX11AwaitInput(SDL_Window* window);
 
+// SDL_AUDIODEVICEREMOVED: the audio device thread is told.
+void SdlAudioDeviceRemoved(Uint32 which, bool capture);
+
 // Frame pacing: every SdlPacerWait returns at the next deadline of a clock
 // running at hz frames per second.
 void SdlPacerStart(int hz);

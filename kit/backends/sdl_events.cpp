@@ -9,6 +9,10 @@ void SdlHandleEvent(const SDL_Event& event) {
         state.quit = true;
         return;
     }
+    if (event.type == SDL_AUDIODEVICEREMOVED) {
+        SdlAudioDeviceRemoved(event.adevice.which, event.adevice.iscapture != 0);
+        return;
+    }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: state.quit = true; break;

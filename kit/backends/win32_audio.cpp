@@ -1,26 +1,27 @@
 // The audio device: waveOut, fed by a thread of ours from the kit's mixer
 // through a few buffers taking turns. Whatever fails, the game goes on
-// silently; nothing here waits without a limit.
+// silently; the kit's device thread alone waits on waveOut.
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/log.h"
 #include "kit/mixer.h"
 
 #include <mmsystem.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-// The rate of the game's own sound files, so the mixer plays them without
-// resampling.
-// Four buffers of 512 frames: about 93 ms queued, 23 ms refilled at a time.
-constexpr int kRate = 22050;
+// The rate of the game's music, so the mixer plays it without resampling.
+// Four buffers of 1024 frames: about 93 ms queued, enough for a busy
+// desktop, 23 ms refilled at a time.
+constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 512;
+constexpr int kBufferFrames = 1024;
 constexpr int kBuffers = 4;
 constexpr DWORD kIdleWaitMs = 50;
 
@@ -39,9 +40,15 @@ HWAVEOUT device = nullptr;
 HANDLE bufferDone = nullptr;  // set by the device as each buffer finishes
 std::thread feeder;
 std::atomic<bool> stopping{false};
-std::atomic<bool> queueFailed{false};  // told in the log by the main thread
+std::atomic<bool> queueFailed{false};  // the device is lost
 WAVEHDR headers[kBuffers];
 int16_t samples[kBuffers][kBufferFrames * kChannels];
+
+std::string Said(const char* format, unsigned long code = 0) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, code);
+    return line;
+}
 
 bool Queue(WAVEHDR* header) {
     auto* out = reinterpret_cast<int16_t*>(header->lpData);
@@ -81,7 +88,9 @@ void ReleaseDevice() {
 
 }  // namespace
 
-bool BackendOpenAudio(AudioFormat* format) {
+bool BackendHasAudio(std::string*) { return true; }
+
+bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     if (device) BackendCloseAudio();
     WAVEFORMATEX wanted{};
     wanted.wFormatTag = WAVE_FORMAT_PCM;
@@ -92,7 +101,7 @@ bool BackendOpenAudio(AudioFormat* format) {
     wanted.nAvgBytesPerSec = kRate * wanted.nBlockAlign;
     bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!bufferDone) {
-        LogLine("no audio device: no event for it (error %lu)", GetLastError());
+        *report = Said("no audio device: no event for it (error %lu)", GetLastError());
         return false;
     }
     // The mapper converts to whatever the hardware takes, so the mixer
@@ -101,7 +110,7 @@ bool BackendOpenAudio(AudioFormat* format) {
                                         reinterpret_cast<DWORD_PTR>(bufferDone), 0, CALLBACK_EVENT);
     if (opened != MMSYSERR_NOERROR) {
         device = nullptr;
-        LogLine("no audio device: waveOut cannot be opened (error %u)", opened);
+        *report = Said("no audio device: waveOut cannot be opened (error %lu)", opened);
         ReleaseDevice();
         return false;
     }
@@ -111,7 +120,7 @@ bool BackendOpenAudio(AudioFormat* format) {
         header.lpData = reinterpret_cast<LPSTR>(samples[i]);
         header.dwBufferLength = sizeof samples[i];
         if (waveOutPrepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) {
-            LogLine("no audio device: its buffers cannot be prepared");
+            *report = "no audio device: its buffers cannot be prepared";
             ReleaseDevice();
             return false;
         }
@@ -120,17 +129,33 @@ bool BackendOpenAudio(AudioFormat* format) {
     format->channels = kChannels;
     stopping = false;
     queueFailed = false;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "audio open: waveOut, the default device, %d Hz, %d channels, %d buffers of %d "
+                  "frames (%d ms)",
+                  kRate, kChannels, kBuffers, kBufferFrames,
+                  kBuffers * kBufferFrames * 1000 / kRate);
+    *report = line;
+    return true;
+}
+
+void BackendPlayAudio() {
+    if (!device || feeder.joinable()) return;
     try {
         feeder = std::thread(Feed);
     } catch (const std::system_error&) {
-        LogLine("no audio device: no thread to feed it");
-        ReleaseDevice();
-        return false;
+        queueFailed = true;
     }
-    LogLine("audio open: waveOut, %d Hz, %d channels, %d buffers of %d frames", kRate, kChannels,
-            kBuffers, kBufferFrames);
+}
+
+bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
+    if (!device || !queueFailed) return false;
+    *reason = "the audio device refuses sound buffers";
+    *lostAtMs = BackendTicksMs();
     return true;
 }
+
+void BackendAudioThreadEnds() {}
 
 void BackendLockAudio() { EnterCriticalSection(&Lock()); }
 
@@ -141,7 +166,5 @@ void BackendCloseAudio() {
     stopping = true;
     SetEvent(bufferDone);
     if (feeder.joinable()) feeder.join();
-    if (queueFailed)
-        LogLine("the audio device refused some sound buffers; part of the sound was lost");
     ReleaseDevice();
 }

@@ -1,4 +1,5 @@
 #include "kit/mixer.h"
+#include "kit/backend.h"
 #include "kit/sound_feeder.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,110 @@ TEST_F(MixerTest, TheFeederIsDueWhenARingRunsLowAndNeverForNothing) {
     SoundFeedRound();
     // Read whole once; it repeats from memory.
     EXPECT_EQ(MixerFeedDueMs(), -1);
+}
+
+// The device opens while the start goes on: a play started before it has
+// pulled waits at its first frame, whatever rate the device turns out to
+// have, and starts there.
+TEST_F(MixerTest, APlayStartedBeforeTheDeviceOpensStartsAtItsFirstFrame) {
+    for (int rate : {kRate, 44100, 48000}) {
+        SCOPED_TRACE(rate);
+        MixerReset(AudioFormat{44100, 2});  // until the device says its own
+        auto clip = Clip(Ramp(kRate, 1), 1, 1, 0, kRate);
+        const uint64_t ticket = MixerPlay(clip.get(), false, true);
+        ASSERT_NE(ticket, 0u);
+        SoundFeedRound();
+        EXPECT_TRUE(MixerBusy());
+        MixerSetDevice(AudioFormat{rate, 1});
+        const std::vector<int> heard = Channel(Mix(rate / 10, 1, 512), 1, 0);
+        // Every device frame k lies at file frame k * kRate / rate.
+        for (int k : {0, 1, 2, 7, rate / 20}) {
+            const auto at = static_cast<size_t>(k);
+            const int64_t num = int64_t{k} * kRate;
+            const int before = static_cast<int>(num / rate);
+            const int64_t fraction = num % rate;
+            const int a = RampValue(before), b = RampValue(before + 1);
+            EXPECT_EQ(heard[at], a + (b - a) * fraction / rate) << k;
+        }
+    }
+}
+
+// A device that changes its rate mid-play (a new one after a loss) goes on
+// from the file frame reached, neither from the start nor skipping.
+TEST_F(MixerTest, ANewDeviceRateGoesOnFromTheFrameReached) {
+    MixerReset(AudioFormat{kRate, 1});
+    auto clip = Clip(Ramp(4000, 1), 1, 1, 1000);
+    MixerPlay(clip.get(), false, true);
+    Mix(1000, 1, 250);
+    MixerSetDevice(AudioFormat{2 * kRate, 1});
+    const std::vector<int> heard = Channel(Mix(8, 1, 8), 1, 0);
+    const int a = RampValue(1000), b = RampValue(1001);
+    EXPECT_EQ(heard, (std::vector<int>{
+                         a, a + (b - a) / 2, b, b + (RampValue(1002) - b) / 2, RampValue(1002),
+                         RampValue(1002) + (RampValue(1003) - RampValue(1002)) / 2, RampValue(1003),
+                         RampValue(1003) + (RampValue(1004) - RampValue(1003)) / 2}));
+    EXPECT_EQ(MixerStarvedFrames(), 0u);
+}
+
+struct SkipCase {
+    const char* what;
+    bool loop;
+    size_t ringFrames;  // 0: the whole clip in memory
+    uint64_t played;    // frames before the device went away
+    uint64_t skipped;   // frames that went by unheard
+    int first;          // the clip frame heard next, -1: the play is over
+};
+
+// While no device was there the run went on: the music goes on where the
+// run's time has got to, and a play that would have ended meanwhile is over.
+TEST_F(MixerTest, FramesThatWentByUnheardAreSkipped) {
+    // clang-format off
+    const SkipCase cases[] = {
+        {"once, whole",                false, 0,   100, 250, 350},
+        {"once, streamed",             false, 200, 100, 250, 350},
+        {"once, ends meanwhile",       false, 200, 100, 900, -1},
+        {"once, to the last frame",    false, 0,   0,   999, 999},
+        {"repeating wraps, whole",     true,  0,   100, 950, 50},
+        {"repeating wraps, streamed",  true,  200, 100, 2950, 50},
+        {"nothing skipped",            false, 200, 30,  0,   30},
+    };
+    // clang-format on
+    for (const SkipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixerReset(AudioFormat{kRate, 1});
+        auto clip = Clip(Ramp(1000, 1), 1, 1, c.ringFrames);
+        const uint64_t ticket = MixerPlay(clip.get(), c.loop, true);
+        if (c.played > 0) Mix(static_cast<int>(c.played), 1, 10);
+        MixerSkip(c.skipped);
+        const std::vector<int> heard = Channel(Mix(3, 1, 3), 1, 0);
+        if (c.first < 0) {
+            EXPECT_FALSE(MixerPlaying(ticket));
+            EXPECT_EQ(heard, (std::vector<int>{0, 0, 0}));
+            continue;
+        }
+        EXPECT_EQ(heard[0], RampValue(c.first));
+        if (c.first < 998) {
+            EXPECT_EQ(heard[1], RampValue(c.first + 1));
+        }
+        EXPECT_EQ(MixerStarvedFrames(), 0u);
+    }
+}
+
+// The catch-up waits for the device's first pull: a new device that holds
+// its first request for a while must not leave the music behind the run.
+TEST_F(MixerTest, ResumingSkipsWhatWentByUntilTheDevicePulls) {
+    MixerReset(AudioFormat{kRate, 1});
+    auto clip = Clip(Ramp(kRate * 2, 1), 1, 1, kRate * 2);  // whole, in memory
+    MixerPlay(clip.get(), false, true);
+    Mix(10, 1, 10);
+    MixerResumeFrom(BackendTicksMs());
+    // The headless clock: 50/3 ms a tick, so six are 100 ms, 2205 frames.
+    for (int i = 0; i < 6; ++i) BackendWaitEvents(0);
+    EXPECT_EQ(Channel(Mix(2, 1, 2), 1, 0),
+              (std::vector<int>{RampValue(10 + 2205), RampValue(11 + 2205)}));
+    // Once caught up the play runs on the device's pulls alone.
+    for (int i = 0; i < 6; ++i) BackendWaitEvents(0);
+    EXPECT_EQ(Channel(Mix(1, 1, 1), 1, 0), (std::vector<int>{RampValue(12 + 2205)}));
 }
 
 }  // namespace

@@ -106,12 +106,43 @@ protected:
 
     std::string Log() const { return ReadAll(dir_ / "Log.txt"); }
 
+    // The device thread's lines reach the log from the game's thread, as
+    // once a frame in the game: true once the log holds text past after.
+    bool AwaitLine(const std::string& text, size_t after = 0) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Log().find(text, after) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SoundLogNotes();
+        }
+        return true;
+    }
+
     fs::path dir_;
     fs::path previous_;
 };
 
-TEST_F(SoundFiles, TheDummyDeviceOpens) {
-    EXPECT_NE(Log().find("audio open: SDL's dummy driver"), std::string::npos) << Log();
+// The device opens beside the start, at a buffer of about 85 ms, says that
+// this driver is heard by no one, closes while nothing plays and opens
+// again for a play.
+TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBackForAPlay) {
+    ASSERT_TRUE(AwaitLine("audio open: SDL's dummy driver")) << Log();
+    EXPECT_NE(Log().find("4096 frames a buffer (85 ms); this driver plays into nothing: no sound "
+                         "is heard"),
+              std::string::npos)
+        << Log();
+    ASSERT_TRUE(AwaitLine("sound paused: nothing plays")) << Log();
+    const size_t paused = Log().find("sound paused");
+    WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 / 2; })));
+    const int handle = LoadSoundFile("tune.wav", 1, -1);
+    ASSERT_GT(handle, 0) << Log();
+    ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
+    const size_t resumed = Log().size();
+    EXPECT_TRUE(AwaitLine("audio open: SDL's dummy driver", resumed)) << Log();
+    // Half a second of sound and a second of nothing later, paused again.
+    EXPECT_TRUE(AwaitLine("sound paused: nothing plays", paused + 1)) << Log();
+    PlatformEnd();
+    EXPECT_EQ(Log().find("did not close"), std::string::npos) << Log();
 }
 
 struct FileCase {

@@ -1,5 +1,8 @@
 // velmora-check-assets DIR: fails when an asset in DIR would not fit the
 // places the game draws it, or the tune would not load or play well.
+#include "kit/little_endian.h"
+#include "tools/asset_gen/loudness.h"
+
 #include <png.h>
 
 #include <cmath>
@@ -13,6 +16,7 @@
 namespace {
 
 int failures = 0;
+constexpr uint32_t kRate = 44100;
 
 void Fail(const std::string& name, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
@@ -116,10 +120,26 @@ void CheckBallSheet(const std::string& dir) {
     if (apart < 150.0) Fail("ball.png", "players' pieces look alike");
 }
 
-uint32_t Le(const std::vector<unsigned char>& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
-    return v;
+// A high-pass of the fourth order at hz: what is left is the tune's highs.
+double HighsShare(const std::vector<double>& mono, int rate, double hz) {
+    const double k = std::tan(3.14159265358979 * hz / rate);
+    double total = 0.0, highs = 0.0;
+    double state[2][4] = {};
+    for (double x : mono) {
+        total += x * x;
+        double v = x;
+        for (double(&s)[4] : state) {
+            // Butterworth sections, Q 0.54 and 1.31.
+            const double q = &s == &state[0] ? 0.5412 : 1.3066;
+            const double a0 = 1 + k / q + k * k;
+            const double y =
+                (v - 2 * s[0] + s[1] - 2 * (k * k - 1) * s[2] - (1 - k / q + k * k) * s[3]) / a0;
+            s[1] = s[0], s[0] = v, s[3] = s[2], s[2] = y;
+            v = y;
+        }
+        highs += v * v;
+    }
+    return total > 0 ? highs / total : 0.0;
 }
 
 void CheckTune(const std::string& dir) {
@@ -137,36 +157,49 @@ void CheckTune(const std::string& dir) {
     }
     size_t fmt = 0, data = 0, dataBytes = 0;
     for (size_t at = 12; at + 8 <= b.size();) {
-        const size_t size = Le(b, at + 4, 4);
+        const size_t size = Read32(&b[at + 4]);
         if (!std::memcmp(&b[at], "fmt ", 4)) fmt = at + 8;
         if (!std::memcmp(&b[at], "data", 4)) data = at + 8, dataBytes = size;
         at += 8 + size + (size & 1);
     }
-    if (!fmt || !data || data + dataBytes > b.size()) return Fail(name, "lacks fmt or data");
-    const uint32_t channels = Le(b, fmt + 2, 2);
-    if (Le(b, fmt, 2) != 1 || Le(b, fmt + 14, 2) != 16 || Le(b, fmt + 4, 4) != 22050 ||
-        (channels != 1 && channels != 2)) {
-        return Fail(name, "is not 16-bit PCM at 22050 Hz, mono or stereo");
+    if (!fmt || !data || fmt + 16 > b.size() || data + dataBytes > b.size())
+        return Fail(name, "lacks fmt or data");
+    if (Read16(&b[fmt]) != 1 || Read16(&b[fmt + 14]) != 16 || Read32(&b[fmt + 4]) != kRate ||
+        Read16(&b[fmt + 2]) != 1) {
+        return Fail(name, "is not mono 16-bit PCM at 44100 Hz");
     }
-    const size_t frames = dataBytes / (2 * channels);
-    if (frames < 60u * 22050) Fail(name, "is shorter than a minute");
-    double opening = 0.0;
+    std::vector<double> mono(dataBytes / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = static_cast<int16_t>(Read16(&b[data + 2 * i])) / 32768.0;
+    if (mono.size() < 60u * kRate) return Fail(name, "is shorter than a minute");
     double sum = 0.0;
-    bool clipped = false;
-    for (size_t i = 0; i < dataBytes / 2; ++i) {
-        const int s = static_cast<int16_t>(Le(b, data + 2 * i, 2));
-        if (s >= 32767 || s <= -32767) clipped = true;
-        if (i < 2205 * channels) opening += static_cast<double>(s) * s;
-        sum += s;
-    }
-    if (clipped) Fail(name, "reaches full scale");
+    for (double v : mono) sum += v;
     // An offset from zero thumps when the tune starts and stops and takes
     // headroom from the limiter; 0.2 % of full scale is inaudible.
-    const double offset = dataBytes >= 2 ? sum / (dataBytes / 2) / 32768.0 : 0.0;
+    const double offset = sum / mono.size();
     if (std::abs(offset) > 0.002)
         Fail(name, "sits " + std::to_string(offset) + " of full scale off zero");
-    // The tune loops from its first sample, so it must not open with a gap.
-    if (opening / (2205 * channels) < 300.0 * 300.0) Fail(name, "is silent in its first 100 ms");
+    const auto rms = [&](size_t from, size_t to) {
+        double s = 0.0;
+        for (size_t i = from; i < to; ++i) s += mono[i] * mono[i];
+        return std::sqrt(s / (to - from));
+    };
+    // The tune plays from its first sample, so it must not open with a gap,
+    // nor with a jump from silence (a click): it fades in.
+    const double opening = rms(kRate / 1000, kRate / 10);
+    if (opening < 300.0 / 32768) Fail(name, "is silent in its first 100 ms");
+    if (std::abs(mono[0]) > 0.001 || rms(0, kRate / 1000) > 0.1 * opening)
+        Fail(name, "does not fade in: its first millisecond clicks");
+    const double lufs = -0.691 + 10 * std::log10(GatedMeanSquare(mono, kRate));
+    if (lufs < -16.0 || lufs > -14.0)
+        Fail(name, "is " + std::to_string(lufs) + " LUFS, not -16 to -14");
+    const double peak = 20 * std::log10(TruePeak(mono));
+    if (peak > -1.0) Fail(name, "peaks at " + std::to_string(peak) + " dBTP, over -1");
+    // The rate is for the highs: hats and cymbals up there, not only hiss.
+    const double highs = 10 * std::log10(HighsShare(mono, kRate, 11000.0));
+    if (highs < -40.0) Fail(name, "has " + std::to_string(highs) + " dB above 11 kHz: dull");
+    std::printf("%s: %.2f LUFS, %.2f dBTP, %.1f dB above 11 kHz, DC %.5f\n", name.c_str(), lufs,
+                peak, highs, offset);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include "tools/asset_gen/mastering.h"
 
 #include "tools/asset_gen/det_math.h"
+#include "tools/asset_gen/loudness.h"
 #include "tools/asset_gen/song.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kCeiling = 0.9;
+// -2.5 dBFS at the samples leaves room for the peaks between them: -1 dB
+// true peak is what players and streams expect.
+constexpr double kCeiling = 0.75;
+// -15 LUFS, as a K-weighted mean square.
+constexpr double kTargetMeanSquare = 0.0370766;
+constexpr double kFadeInSeconds = 0.005;
 
 std::vector<double> KickDucking(const std::vector<size_t>& kicks, size_t length) {
     std::vector<double> duck(length, 0.0);
@@ -59,7 +65,7 @@ void Limit(Bus& mix) {
         if (level > kCeiling) gain[i] = kCeiling / level;
     }
     // Backwards, so each dip fades in over the samples before it.
-    const double attack = Exp(-1.0 / 96.0);
+    const double attack = Exp(-1.0 / (0.0044 * kSampleRate));
     double g = 1.0;
     for (size_t i = mix.size(); i-- > 0;) {
         g = std::fmin(gain[i], 1.0 - (1.0 - g) * attack);
@@ -86,12 +92,25 @@ std::vector<int16_t> MixDown(const Stems& stems) {
                  1.5 * (stems.lead[i] + 0.3 * echo[i]);
     }
     RemoveDc(mix);
-    Limit(mix);
+    // The limiter takes a little loudness away: aimed again at what it left.
+    Bus limited;
+    double gain = 1.0;
+    for (int pass = 0; pass < 3; ++pass) {
+        const double left = pass == 0 ? GatedMeanSquare(mix, kSampleRate) / (gain * gain)
+                                      : GatedMeanSquare(limited, kSampleRate);
+        gain *= std::sqrt(kTargetMeanSquare / left);
+        limited = mix;
+        for (double& v : limited) v *= gain;
+        Limit(limited);
+    }
+    mix.swap(limited);
     const size_t fade = kSampleRate / 2;
+    const double fadeIn = kFadeInSeconds * kSampleRate;
     std::vector<int16_t> samples(length);
     for (size_t i = 0; i < length; ++i) {
         double v = mix[i];
         if (i + fade > length) v *= static_cast<double>(length - i) / fade;
+        if (i < fadeIn) v *= 0.5 - 0.5 * CosTurns(0.5 * static_cast<double>(i) / fadeIn);
         v = Clamp(v, -1.0, 1.0);
         samples[i] = static_cast<int16_t>(std::floor(v * 32767.0 + 0.5));
     }

@@ -16,7 +16,8 @@ struct Stems {
 };
 
 // Ducks bass and chords under the kicks, echoes the lead, takes the DC out
-// of the sum, limits it below full scale and fades out the last half second.
+// of the sum, brings it to -15 LUFS, limits it below -1 dB true peak, fades
+// in the first few milliseconds (no click) and out the last half second.
 std::vector<int16_t> MixDown(const Stems& stems);
 
 #endif

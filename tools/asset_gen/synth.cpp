@@ -147,11 +147,13 @@ void AddHat(Bus& bus, size_t start, double level, bool open) {
     Noise noise(start + 23);
     double low = 0.0;
     double lower = 0.0;
+    double top = 0.0;
     for (size_t i = 0; i < total; ++i) {
-        // Two high-pass stages keep the hat a sizzle rather than a hiss.
+        // Two high-pass stages keep the hat a sizzle rather than a hiss; the
+        // very top is softened, so that it shines without hurting.
         const double n = noise.Next();
         const double once = n - LowPass(low, n, 6000.0);
-        const double hiss = 1.6 * (once - LowPass(lower, once, 6000.0));
+        const double hiss = 1.6 * LowPass(top, once - LowPass(lower, once, 6000.0), 14000.0);
         Add(bus, start + i, hiss * Exp(-(i * kDt) / decay) * level);
     }
 }

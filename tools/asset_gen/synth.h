@@ -1,5 +1,5 @@
 // Instruments for the tune: drums made from a fixed noise sequence and
-// pitched voices, each added into a sample bus at 22050 Hz.
+// pitched voices, each added into a sample bus at 44100 Hz.
 #ifndef VELMORA_ASSET_GEN_SYNTH_H
 #define VELMORA_ASSET_GEN_SYNTH_H
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int kSampleRate = 22050;
+constexpr int kSampleRate = 44100;
 
 using Bus = std::vector<double>;
 
