@@ -33,19 +33,19 @@ cmake --build "$root/build-rel-asan" -j"$jobs" --target velmora-soak
 step "soak: $frames frames, normal build"
 # The kit's log lines go to standard error; only the soak's report matters.
 if ! "$root/build-rel/tools/soak/velmora-soak" "$frames" 2>"$work/soak.err"; then
-  fail "soak"
+    fail "soak"
 fi
 
 step "soak: $asan_frames frames, AddressSanitizer and UndefinedBehaviorSanitizer"
 if ! ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$root/build-rel-asan/tools/soak/velmora-soak" "$asan_frames" 2>"$work/asan.err"; then
-  fail "asan-soak"
+        "$root/build-rel-asan/tools/soak/velmora-soak" "$asan_frames" 2>"$work/asan.err"; then
+    fail "asan-soak"
 fi
 if grep -qE "runtime error|Sanitizer" "$work/asan.err"; then
-  grep -E -A20 "runtime error|Sanitizer" "$work/asan.err" | head -n 40
-  fail "asan-soak (sanitizer report)"
+    grep -E -A20 "runtime error|Sanitizer" "$work/asan.err" | head -n 40
+    fail "asan-soak (sanitizer report)"
 else
-  echo "no sanitizer report"
+    echo "no sanitizer report"
 fi
 
 memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
@@ -56,55 +56,55 @@ step "memcheck: velmora-replay, 600 ticks"
 mkdir "$work/replay" "$work/replay/out"
 ln -s "$root/sozai" "$work/replay/sozai"
 {
-  echo "5 Enter"
-  keys=(Right Space Left Space Right Right Space Left Space)
-  for ((tick = 8, i = 0; tick < 598; tick += 3, i++)); do echo "$tick ${keys[i % 9]}"; done
-  echo "600 Esc"
-  echo "end 600"
+    echo "5 Enter"
+    keys=(Right Space Left Space Right Right Space Left Space)
+    for ((tick = 8, i = 0; tick < 598; tick += 3, i++)); do echo "$tick ${keys[i % 9]}"; done
+    echo "600 Esc"
+    echo "end 600"
 } >"$work/replay/script.txt"
 if (cd "$work/replay" && "${memcheck[@]}" "$root/build-rel/tools/replay/velmora-replay" \
-      script.txt out >replay.out 2>replay.err); then
-  grep -E "ERROR SUMMARY|total heap usage|definitely lost|All heap blocks" \
-    "$work/replay/replay.err" | sed 's/^==[0-9]*== *//'
+            script.txt out >replay.out 2>replay.err); then
+    grep -E "ERROR SUMMARY|total heap usage|definitely lost|All heap blocks" \
+        "$work/replay/replay.err" | sed 's/^==[0-9]*== *//'
 else
-  grep -vE '^[0-9]+:' "$work/replay/replay.err" | tail -n 40
-  fail "memcheck-replay"
+    grep -vE '^[0-9]+:' "$work/replay/replay.err" | tail -n 40
+    fail "memcheck-replay"
 fi
 
 step "memcheck: the real game in an Xvfb window, about 10 s"
 if ! start_display 140 170; then
-  fail "memcheck-window (no Xvfb display could be started)"
+    fail "memcheck-window (no Xvfb display could be started)"
 else
-  dir=$(game_dir window "$root")
-  mkdir -m 700 "$work/runtime"
-  (cd "$dir" && XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
-     exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
-  game_pid=$!
-  track_pid "$game_pid"
-  # Under memcheck the start alone takes seconds.
-  for _ in $(seq 600); do
-    grep -q "kit started" "$dir/Log.txt" 2>/dev/null && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  sleep 10
-  kill -TERM "$game_pid" 2>/dev/null || true
-  status=0
-  wait "$game_pid" || status=$?
-  untrack_pid "$game_pid"
-  grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
-    sed 's/^==[0-9]*== *//' | sort -u
-  if [ "$status" -ne 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then
-    grep -vE '^[0-9]+:' "$dir/game.err" | tail -n 60
-    fail "memcheck-window (status $status)"
-  else
-    tr -d '\r' <"$dir/Log.txt" | awk -F: '/kit started|kit ending/ {print "  log: " $0}'
-  fi
+    dir=$(game_dir window "$root")
+    mkdir -m 700 "$work/runtime"
+    (cd "$dir" && XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
+        exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
+    game_pid=$!
+    track_pid "$game_pid"
+    # Under memcheck the start alone takes seconds.
+    for _ in $(seq 600); do
+        grep -q "kit started" "$dir/Log.txt" 2>/dev/null && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    sleep 10
+    kill -TERM "$game_pid" 2>/dev/null || true
+    status=0
+    wait "$game_pid" || status=$?
+    untrack_pid "$game_pid"
+    grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
+        sed 's/^==[0-9]*== *//' | sort -u
+    if [ "$status" -ne 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then
+        grep -vE '^[0-9]+:' "$dir/game.err" | tail -n 60
+        fail "memcheck-window (status $status)"
+    else
+        tr -d '\r' <"$dir/Log.txt" | awk -F: '/kit started|kit ending/ {print "  log: " $0}'
+    fi
 fi
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "soak: FAILED: ${failed[*]}"
-  exit 1
+    echo "soak: FAILED: ${failed[*]}"
+    exit 1
 fi
 echo "soak: all passed"

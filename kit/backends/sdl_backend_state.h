@@ -46,6 +46,10 @@ bool SdlDisplayLost();
 void SdlPacerStart(int hz);
 void SdlPacerWait();
 
+// A picture is up in the window: the first time, logs "first frame shown",
+// the start-up time a player sees.
+void SdlNoteFrameShown();
+
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.
 void SdlCheckInstanceSession(const char* driver);
