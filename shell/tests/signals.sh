@@ -11,7 +11,6 @@ if [ $# -ne 2 ]; then
 fi
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-class=D123987X
 . "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils" Xvfb xdotool xdpyinfo
@@ -36,7 +35,7 @@ run() {
     local game_pid=$!
     track_pid "$game_pid"
     local window
-    window=$(window_by_class "$class" 10)
+    window=$(window_by_class "$velmora_class" 10)
     [ -n "$window" ] || fail "$name: no window appeared within 10 s"
     for key in "$@"; do
         focus "$window" 2>/dev/null
