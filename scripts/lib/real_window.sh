@@ -4,7 +4,8 @@
 # xdotool and ImageMagick wrapped for waiting on windows, holding keys and
 # taking screenshots. Sourced, not run:
 #
-#   . "$root/scripts/lib/real_window.sh"
+#   . "$(dirname "$0")/../../scripts/lib/real_window.sh"
+#   expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 #   need_tools "xvfb xdotool" Xvfb xdotool
 #   make_work velmora-e2e          # $work, removed at exit
 #   start_display 90 120           # DISPLAY, or returns 1
@@ -19,6 +20,9 @@
 # win32_window.cpp); the tests find the window by it.
 # shellcheck disable=SC2034 # for the scripts that source this
 velmora_class=D123987X
+# ImageMagick's convert, by the path its Debian package gives it.
+# shellcheck disable=SC2034 # for the scripts that source this
+convert=/usr/bin/convert
 
 work=""
 # The screen start_display gives each Xvfb; a script may set another first.
@@ -26,7 +30,18 @@ xvfb_screen=1024x768x24
 xvfb_pid=""
 xvfb_pids=()
 tracked_pids=()
+# What the script's own start_game DIR sets: the game's pid.
+game_pid=""
 cleanup_hooks=()
+
+# expect_arguments "WORD..." ARG...: a usage line naming the WORDs and exit
+# 2 unless there is an ARG for each.
+expect_arguments() {
+    local words=()
+    read -ra words <<<"$1"
+    shift
+    [ $# -eq ${#words[@]} ] || { echo "usage: $0 ${words[*]}" >&2; exit 2; }
+}
 
 # need_tools DEBIAN_PACKAGES TOOL...: exits 1 naming the first one missing.
 need_tools() {
@@ -199,6 +214,36 @@ window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }
 
+# ends_without_display ROOT SECONDS LINE COMMAND...: COMMAND, run in a game
+# folder of its own with no DISPLAY nor WAYLAND_DISPLAY, ends with 0 within
+# SECONDS and its well-formed Log.txt holds LINE; fail otherwise.
+ends_without_display() {
+    local dir seconds=$2 line=$3 pid
+    dir=$(game_dir nodisplay "$1")
+    shift 3
+    (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$@" >stderr.txt 2>&1) &
+    pid=$!
+    track_pid "$pid"
+    wait_end "$pid" "$seconds" || fail "without a display the game did not end within $seconds s"
+    [ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
+    grep -q "$line" "$dir/Log.txt" || fail "without a display Log.txt does not say '$line'"
+    check_log_lines "$dir/Log.txt"
+}
+
+# start_main_game ROOT FIND...: the game started by the script's own
+# start_game in $work/main ($main, its pid $main_pid) and its window in
+# $window once FIND (window_by_class or window_by_name, with their
+# arguments) finds it; fail otherwise.
+# shellcheck disable=SC2034 # main, main_pid and window are for the caller
+start_main_game() {
+    main=$(game_dir main "$1")
+    shift
+    start_game "$main"
+    main_pid=$game_pid
+    window=$("$@")
+    [ -n "$window" ] || fail "no window of the game appeared ($*)"
+}
+
 # second_copy_ends DIR FIRST_PID SECONDS COMMAND...: a second copy, started
 # in DIR by the script's own start_game DIR, ends with 0 within SECONDS,
 # leaves one window (COMMAND prints a line for each), the first copy
@@ -209,7 +254,6 @@ second_copy_ends() {
     log_before=$(stat -c '%i %s' "$dir/Log.txt")
     head_before=$(head -n 1 "$dir/Log.txt")
     start_game "$dir"
-    # shellcheck disable=SC2154 # the script's start_game sets game_pid
     wait_end "$game_pid" "$seconds" || fail "the second copy did not end within $seconds s"
     [ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
     windows=$("$@" | wc -l)

@@ -4,14 +4,10 @@
 # Usage: e2e_window.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-convert=/usr/bin/convert
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$convert"
 [ -x "$velmora" ] || { echo "FAIL: $velmora is not an executable"; exit 1; }
@@ -53,25 +49,14 @@ await_cursor() {
 }
 
 # --- Without any display the game ends at once and says why.
-nodisplay=$(game_dir nodisplay "$root")
-(cd "$nodisplay" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$velmora" >stderr.txt 2>&1) &
-pid=$!
-track_pid "$pid"
-wait_end "$pid" 10 || fail "without a display the game did not end within 10 s"
-[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
-grep -q "no display" "$nodisplay/Log.txt" || fail "Log.txt does not say there is no display"
-check_log_lines "$nodisplay/Log.txt"
+ends_without_display "$root" 10 "no display" "$velmora"
 pass "without a display: exits 0 at once, Log.txt says why"
 
 # --- A display of our own (VELMORA_DISPLAYS="FIRST LAST" for another range).
 start_display_or_fail 90 120
 
 # --- The window, its caption and size.
-main=$(game_dir main "$root")
-start_game "$main"
-main_pid=$game_pid
-window=$(window_by_class "$velmora_class" 10)
-[ -n "$window" ] || fail "no window of class $velmora_class appeared within 10 s"
+start_main_game "$root" window_by_class "$velmora_class" 10
 for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$window")" = Velmora ] && break
     sleep 0.1

@@ -97,11 +97,7 @@ fi
 start_display_or_fail 90 120
 
 # --- The window: what X and what Windows say of it.
-main=$(game_dir main "$root")
-start_game "$main"
-main_pid=$game_pid
-window=$(window_by_name "^$caption\$" 20)
-[ -n "$window" ] || fail "no window captioned $caption appeared within 20 s"
+start_main_game "$root" window_by_name "^$caption\$" 20
 size=$(window_size "$window")
 [ "$size" = 640x480 ] || fail "the window's picture is $size, not 640x480"
 # A console program's lines end in CR LF.
@@ -214,14 +210,7 @@ reset_dpi
 pass "LogPixels 192: a 1280x960 client area, the title the replay's frame enlarged twice"
 
 # --- With no display Wine has no window to give: the game ends at once.
-nodisplay=$(game_dir nodisplay "$root")
-(cd "$nodisplay" && exec env -u DISPLAY wine "$velmora" >stderr.txt 2>&1) &
-pid=$!
-track_pid "$pid"
-wait_end "$pid" 20 || fail "without a display the game did not end within 20 s"
-[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
-grep -q "the window cannot be created" "$nodisplay/Log.txt" || fail "Log.txt does not say why"
-check_log_lines "$nodisplay/Log.txt"
+ends_without_display "$root" 20 "the window cannot be created" wine "$velmora"
 pass "without a display: exits 0, Log.txt says why"
 
 echo "e2e_wine: all passed"

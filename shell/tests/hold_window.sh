@@ -7,14 +7,10 @@
 # Usage: hold_window.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-convert=/usr/bin/convert
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils imagemagick openbox wmctrl x11-apps" \
     Xvfb xdotool xdpyinfo /usr/bin/import "$convert" openbox wmctrl xlogo

@@ -7,16 +7,11 @@
 # (exit 0 = pass)
 set -u
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 make_png=$(realpath "$3")
-convert=/usr/bin/convert
-
-. "$root/scripts/lib/real_window.sh"
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo /usr/bin/import "$convert"
 
 make_work velmora-hostile

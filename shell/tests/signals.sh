@@ -5,13 +5,10 @@
 # Usage: signals.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils" Xvfb xdotool xdpyinfo
 make_work velmora-signals

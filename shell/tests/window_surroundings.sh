@@ -6,15 +6,11 @@
 # Usage: window_surroundings.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
 set -u
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 replay=$(realpath "$2")
 root=$(realpath "$3")
-convert=/usr/bin/convert
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils x11-xserver-utils imagemagick fluxbox wmctrl" \
     Xvfb xdotool xwininfo xdpyinfo xrdb xrandr fluxbox wmctrl /usr/bin/import "$convert" /usr/bin/compare
