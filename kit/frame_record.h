@@ -5,11 +5,13 @@
 // rectangles (kit/frame_damage.h), replays the new list clipped to each of
 // them into the back buffer (ReplayInto), and PresentFrame sends only those
 // rectangles (kit/frame_present.cpp) to the backend, which enlarges them into
-// the window (kit/scaled_copy.h). A frame that cannot be compared (over the
-// caps on lists, pixels written behind the list's back, the window's first)
-// is drawn at once and sent whole. Whoever reads the back buffer mid-frame
-// gets the pixels that drawing each operation at once gives; a present that
-// found no damage lets the hold (kit/frame_hold.h) count the pass as alike.
+// the window (kit/scaled_copy.h). A frame with nothing to compare with (the
+// window's first, the one after a frame the lists did not describe) goes
+// whole; one the lists cannot hold (over their caps, pixels written behind
+// their back) is drawn as it goes and goes whole. Whoever reads the back
+// buffer mid-frame gets the pixels that drawing each operation at once
+// gives. A present that found no damage lets the hold (kit/frame_hold.h)
+// count the pass as alike.
 #ifndef VELMORA_KIT_FRAME_RECORD_H
 #define VELMORA_KIT_FRAME_RECORD_H
 
