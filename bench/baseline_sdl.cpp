@@ -5,10 +5,10 @@
 // stderr gets "first frame shown" and "first picture shown" at its first
 // frame (which already holds its squares) and, at the end,
 // "N frames shown in T ms", as the game's log does, for scripts/perf.sh.
-#include <SDL.h>
-#include <time.h>
+#include "kit/backends/monotonic_clock.h"
 
-#include <cerrno>
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,21 +18,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int64_t kPeriodNs = 1000000000 / 60;
-
-int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
-
-void SleepUntil(int64_t ns) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(ns / 1000000000);
-    until.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
+constexpr int64_t kPeriodNs = kNsPerSecond / 60;
 
 void Draw(std::vector<uint32_t>& frame) {
     std::memset(frame.data(), 0, frame.size() * sizeof(uint32_t));
@@ -88,15 +74,15 @@ int main(int, char**) {
             std::fprintf(stderr, "the frame cannot be shown: %s\n", SDL_GetError());
             break;
         }
-        last = NowNs();
+        last = MonotonicNowNs();
         if (frames++ == 0) {
             first = last;
             std::fprintf(stderr, "first frame shown\nfirst picture shown\n");
         }
-        const int64_t now = NowNs();
+        const int64_t now = MonotonicNowNs();
         deadline = deadline == 0 ? now + kPeriodNs : deadline + kPeriodNs;
         if (now - deadline > kPeriodNs) deadline = now;
-        if (deadline > now) SleepUntil(deadline);
+        if (deadline > now) SleepUntilNs(deadline);
     }
     std::fprintf(stderr, "%ld frames shown in %lld ms\n", frames,
                  static_cast<long long>((last - first) / 1000000));

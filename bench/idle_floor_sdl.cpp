@@ -5,10 +5,10 @@
 // Esc or closing ends it. stderr gets "first frame shown" and "first picture
 // shown" when its one frame has been sent and, at the end, "N frames shown
 // in T ms", as the game's log does, for scripts/perf.sh.
-#include <SDL.h>
-#include <time.h>
+#include "kit/backends/monotonic_clock.h"
 
-#include <cerrno>
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,21 +17,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int64_t kPeriodNs = 1000000000 / 60;
-
-int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
-
-void SleepUntil(int64_t ns) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(ns / 1000000000);
-    until.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
+constexpr int64_t kPeriodNs = kNsPerSecond / 60;
 
 // What a mixer with nothing playing does: fills the device's buffer.
 void Silence(void*, Uint8* stream, int length) {
@@ -81,7 +67,7 @@ int main(int, char**) {
         return 1;
     }
     std::fprintf(stderr, "first frame shown\nfirst picture shown\n");
-    const int64_t first = NowNs();
+    const int64_t first = MonotonicNowNs();
     int64_t last = first, deadline = first;
     long frames = 1;
     for (bool running = true; running;) {
@@ -92,12 +78,12 @@ int main(int, char**) {
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
         if (SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE]) running = false;
-        last = NowNs();
+        last = MonotonicNowNs();
         ++frames;
-        const int64_t now = NowNs();
+        const int64_t now = MonotonicNowNs();
         deadline += kPeriodNs;
         if (now - deadline > kPeriodNs) deadline = now;
-        if (deadline > now) SleepUntil(deadline);
+        if (deadline > now) SleepUntilNs(deadline);
     }
     std::fprintf(stderr, "%ld frames shown in %lld ms\n", frames,
                  static_cast<long long>((last - first) / 1000000));

@@ -2,6 +2,7 @@
 
 #include "kit/backends/headless.h"
 #include "kit/frame_record.h"
+#include "kit/frame_testing.h"
 #include "kit/log.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"

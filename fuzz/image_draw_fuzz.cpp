@@ -1,10 +1,10 @@
 // Pictures of awkward shapes drawn anywhere, at any scale and angle (any
 // double: huge, tiny, NaN, infinite), mirrored or not, and with handles
 // that name nothing.
-#include "fuzz/byte_stream.h"
 #include "fuzz/fuzz_kit.h"
 #include "kit/png_write.h"
 #include "platform/platform.h"
+#include "testing/byte_stream.h"
 
 #include <cmath>
 #include <cstdio>

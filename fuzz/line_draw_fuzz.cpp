@@ -1,8 +1,8 @@
 // Lines between any two points, of any thickness, and clears of any
 // rectangle.
-#include "fuzz/byte_stream.h"
 #include "fuzz/fuzz_kit.h"
 #include "platform/platform.h"
+#include "testing/byte_stream.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
 // Any bytes as a picture file (chunk CRCs made right), loaded whole or as a tile sheet cut by
 // arguments from the first bytes. A failed sheet leaves no handle behind; a
 // loaded one gives count distinct live pictures that can be drawn.
-#include "fuzz/byte_stream.h"
 #include "fuzz/fuzz_kit.h"
 #include "fuzz/png_chunks.h"
 #include "kit/handles.h"
 #include "kit/picture.h"
 #include "platform/platform.h"
+#include "testing/byte_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "fuzz/byte_stream.h"
 #include "fuzz/seeds.h"
+#include "testing/byte_stream.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
 // Any bytes as a CP932 text, drawn at any place in any colour, and given as
 // the window's caption.
-#include "fuzz/byte_stream.h"
 #include "fuzz/fuzz_kit.h"
 #include "platform/platform.h"
+#include "testing/byte_stream.h"
 
 #include <cstdlib>
 #include <string>

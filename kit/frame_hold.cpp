@@ -1,6 +1,7 @@
 #include "kit/frame_hold.h"
 
 #include "kit/backend.h"
+#include "kit/frame_testing.h"
 #include "kit/kit_state.h"
 
 #include <cstdlib>

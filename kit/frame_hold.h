@@ -14,7 +14,8 @@
 // each repeated the keys and the frame of the pass before, so after four
 // alike: one pass more than the game needs. A game that animates by
 // counting frames, or blinks every so many of them, must not be held:
-// VELMORA_HOLD=off in the environment turns the hold off for the run.
+// VELMORA_HOLD=off in the environment turns the hold off for the run
+// (FrameHoldSetEnabled in kit/frame_testing.h is the same switch).
 #ifndef VELMORA_KIT_FRAME_HOLD_H
 #define VELMORA_KIT_FRAME_HOLD_H
 
@@ -29,9 +30,5 @@ void FrameHoldStart();
 // frame again meanwhile, and keys that come back unchanged (auto-repeat)
 // wait on. true when it waited: the next pass is then due at once.
 bool FrameHoldAfterPresent(bool frameUnchanged);
-
-// The switch as PlatformInit set it from the environment; tests compare
-// both settings within one run. Counting starts afresh.
-void FrameHoldSetEnabled(bool enabled);
 
 #endif

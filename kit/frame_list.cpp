@@ -4,7 +4,6 @@
 #include "kit/picture.h"
 #include "kit/surface.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,15 +40,6 @@ bool SameOp(const FrameList& a, const FrameOp& x, const FrameList& b, const Fram
     return false;
 }
 
-bool TouchOrOverlap(const KitRect& a, const KitRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-KitRect Union(const KitRect& a, const KitRect& b) {
-    return KitRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void DrawOp(Surface& target, const FrameOp& op, const unsigned char* text, const KitRect& clip) {
@@ -65,27 +55,6 @@ void DrawOp(Surface& target, const FrameOp& op, const unsigned char* text, const
         case OpKind::Text: RasterText(target, clip, op.text, text); break;
         case OpKind::Line: RasterLine(target, clip, op.line); break;
     }
-}
-
-void Damage::Add(const KitRect& rect) {
-    if (IsEmpty(rect)) return;
-    KitRect grown = rect;
-    // A merge may make the rectangle reach others it did not before.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (int i = 0; i < count; ++i) {
-            if (!TouchOrOverlap(rects[i], grown)) continue;
-            grown = Union(grown, rects[i]);
-            rects[i] = rects[--count];
-            merged = true;
-            break;
-        }
-    }
-    if (count == kMaxRects) {
-        for (int i = 0; i < count; ++i) grown = Union(grown, rects[i]);
-        count = 0;
-    }
-    rects[count++] = grown;
 }
 
 // Any pairing of the two lists that keeps their order will do: a pixel that

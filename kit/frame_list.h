@@ -1,8 +1,9 @@
-// A frame as the list of operations that draw it, and what changes between
-// two such frames.
+// A frame as the list of operations that draw it, what changes between
+// two such frames, and drawing a list again inside a rectangle.
 #ifndef VELMORA_KIT_FRAME_LIST_H
 #define VELMORA_KIT_FRAME_LIST_H
 
+#include "kit/frame_damage.h"
 #include "kit/frame_ops.h"
 
 #include <cstddef>
@@ -29,16 +30,6 @@ struct FrameList {
     const unsigned char* TextOf(const FrameOp& op) const {
         return op.kind == OpKind::Text ? text.data() + op.text.offset : nullptr;
     }
-};
-
-// Rectangles of the target that need drawing again; overlapping or touching
-// ones are merged, and past a handful all of them become one.
-struct Damage {
-    static constexpr int kMaxRects = 8;
-    KitRect rects[kMaxRects];
-    int count = 0;
-
-    void Add(const KitRect& rect);
 };
 
 // The rectangles outside which the two lists leave every pixel alike. Both

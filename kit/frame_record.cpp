@@ -1,23 +1,34 @@
 #include "kit/frame_record.h"
 
+#include "kit/frame_testing.h"
 #include "kit/kit_state.h"
 
 #include <utility>
 
 namespace {
 
+// How the frame being drawn is held.
+enum class Drawing : uint8_t {
+    Listed,          // as a list only; the back buffer still holds the screen
+    ListedAndDrawn,  // as a list, and drawn as it goes since someone read it
+    AtOnce,          // drawn as it goes, no list: over the caps, or not retained
+    Written,         // pixels were changed behind the list's back: sent whole
+};
+
+// What is known of the window's picture.
+enum class Screen : uint8_t {
+    NothingSent,  // its first frame goes whole, black as it may be
+    Unlisted,     // the last frame was not a whole list from black
+    Listed,       // the last frame is `shown`
+};
+
 struct FrameState {
-    FrameList shown;  // what the screen holds, when shownKnown
-    bool shownKnown = false;
-    bool windowHasFrame = false;  // the window shows the back buffer, sent before
-    FrameList next;               // this frame, since its last whole clear
-    // next describes this frame: not over the caps, and lists are kept.
-    bool nextComplete = true;
-    // The back buffer holds this frame so far rather than the screen.
-    bool drawingNow = false;
-    bool tainted = false;  // pixels were changed behind the list's back
-    bool retained = true;
-    std::vector<uint32_t> screen;  // a copy of the screen while drawingNow
+    FrameList shown;  // what the screen holds, when Screen::Listed
+    Screen screenIs = Screen::NothingSent;
+    FrameList next;  // this frame, since its last whole clear
+    Drawing drawing = Drawing::Listed;
+    bool retained = true;          // the testing seam's setting
+    std::vector<uint32_t> screen;  // a copy of the screen while the back buffer is drawn
     bool screenKept = false;
 };
 
@@ -36,24 +47,26 @@ bool IsWholeClear(const FrameOp& op, const Surface& surface) {
            op.bounds.right == whole.right && op.bounds.bottom == whole.bottom;
 }
 
+bool IsListed(Drawing drawing) {
+    return drawing == Drawing::Listed || drawing == Drawing::ListedAndDrawn;
+}
+
 // The back buffer stops holding the screen, so a copy keeps it for re-shows.
 void StartDrawingNow() {
     FrameState& state = State();
-    if (state.drawingNow) return;
+    if (state.drawing != Drawing::Listed) return;
     Surface& buffer = Buffer();
     state.screen.assign(buffer.pixels.begin(), buffer.pixels.end());
     state.screenKept = true;
     if (state.next.fromBlack) RasterClear(buffer, Whole(buffer));
     for (const FrameOp& op : state.next.ops) DrawNow(buffer, state.next, op);
-    state.drawingNow = true;
+    state.drawing = Drawing::ListedAndDrawn;
 }
 
 // The next frame starts: the back buffer is the screen, nothing is kept.
 void StartFrame(FrameState& state) {
     state.next.Clear();
-    state.nextComplete = state.retained;
-    state.drawingNow = !state.retained;
-    state.tainted = false;
+    state.drawing = state.retained ? Drawing::Listed : Drawing::AtOnce;
 }
 
 }  // namespace
@@ -61,15 +74,17 @@ void StartFrame(FrameState& state) {
 void FrameRecord(const FrameOp& op, const unsigned char* text) {
     FrameState& state = State();
     Surface& buffer = Buffer();
-    // Nothing drawn before a whole clear can show.
+    // Nothing drawn before a whole clear can show; pixels written behind
+    // the list's back still make the frame go whole.
     if (IsWholeClear(op, buffer)) {
         state.next.Clear();
         state.next.fromBlack = true;
-        state.nextComplete = state.retained;
-        if (state.drawingNow) RasterClear(buffer, op.bounds);
+        if (state.drawing == Drawing::AtOnce && state.retained)
+            state.drawing = Drawing::ListedAndDrawn;
+        if (state.drawing != Drawing::Listed) RasterClear(buffer, op.bounds);
         return;
     }
-    if (state.nextComplete) {
+    if (IsListed(state.drawing)) {
         FrameList& list = state.next;
         const size_t textBytes = op.kind == OpKind::Text ? op.text.length : 0;
         if (list.ops.size() < kMaxFrameOps && list.text.size() + textBytes <= kMaxFrameTextBytes) {
@@ -79,12 +94,12 @@ void FrameRecord(const FrameOp& op, const unsigned char* text) {
                 list.text.insert(list.text.end(), text, text + textBytes);
             }
             list.ops.push_back(kept);
-            if (state.drawingNow) DrawNow(buffer, list, kept);
+            if (state.drawing == Drawing::ListedAndDrawn) DrawNow(buffer, list, kept);
             return;
         }
         // Over the caps: the rest of this frame is drawn at once.
         StartDrawingNow();
-        state.nextComplete = false;
+        state.drawing = Drawing::AtOnce;
         list.Clear();
     }
     DrawOp(buffer, op, text, Whole(buffer));
@@ -99,7 +114,7 @@ const Surface& FrameForReading() {
 
 Surface& FrameForWriting() {
     StartDrawingNow();
-    State().tainted = true;
+    State().drawing = Drawing::Written;
     return Buffer();
 }
 
@@ -108,9 +123,9 @@ void FrameFinish(Damage* damage) {
     Surface& buffer = Buffer();
     FrameList& next = state.next;
     const KitRect whole = Whole(buffer);
-    if (!state.drawingNow) {
+    if (state.drawing == Drawing::Listed) {
         if (next.fromBlack) {
-            if (state.shownKnown)
+            if (state.screenIs == Screen::Listed)
                 FindDamage(state.shown, next, damage);
             else
                 damage->Add(whole);
@@ -124,18 +139,17 @@ void FrameFinish(Damage* damage) {
                 damage->Add(op.bounds);
             }
         }
-    } else if (state.nextComplete && next.fromBlack && !state.tainted && state.shownKnown) {
+    } else if (state.drawing == Drawing::ListedAndDrawn && next.fromBlack &&
+               state.screenIs == Screen::Listed) {
         FindDamage(state.shown, next, damage);
     } else {
         damage->Add(whole);
     }
-    // The window's first frame goes whole, black as it may be.
-    if (!state.windowHasFrame) {
+    if (state.screenIs == Screen::NothingSent) {
         *damage = Damage();
         damage->Add(whole);
-        state.windowHasFrame = true;
     }
-    state.shownKnown = state.nextComplete && next.fromBlack && !state.tainted;
+    state.screenIs = IsListed(state.drawing) && next.fromBlack ? Screen::Listed : Screen::Unlisted;
     std::swap(state.shown, next);
     if (!state.retained) {
         state.screen.assign(buffer.pixels.begin(), buffer.pixels.end());
@@ -154,8 +168,7 @@ const uint32_t* FrameOnScreen() {
 void FrameForget() {
     FrameState& state = State();
     state.shown = FrameList();
-    state.shownKnown = false;
-    state.windowHasFrame = false;
+    state.screenIs = Screen::NothingSent;
     state.next = FrameList();
     state.screen = std::vector<uint32_t>();
     state.screenKept = false;
@@ -167,7 +180,7 @@ void FrameSetRetained(bool retained) {
     state.retained = retained;
     // Memory stays for the next frames; only what is known goes.
     state.shown.Clear();
-    state.shownKnown = false;
+    if (state.screenIs == Screen::Listed) state.screenIs = Screen::Unlisted;
     state.screenKept = false;
     StartFrame(state);
 }

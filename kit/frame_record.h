@@ -1,6 +1,17 @@
-// The frame the game is drawing, kept as a list of operations and drawn at
-// the present only where it differs from the frame on screen. Whoever reads
-// the back buffer gets the pixels that drawing each operation at once gives.
+// The retained frame. The game draws every frame whole, each pass; the kit
+// records each checked operation instead of drawing it (here), compares the
+// new list with the list of the frame on screen (FindDamage,
+// kit/frame_list.h), merges what differs into at most kMaxDamageRects
+// rectangles (kit/frame_damage.h), replays the new list clipped to each of
+// them into the back buffer (ReplayInto), and PresentFrame sends only those
+// rectangles (kit/frame_present.cpp) to the backend, which enlarges them into
+// the window (kit/scaled_copy.h). A frame with nothing to compare with (the
+// window's first, the one after a frame the lists did not describe) goes
+// whole; one the lists cannot hold (over their caps, pixels written behind
+// their back) is drawn as it goes and goes whole. Whoever reads the back
+// buffer mid-frame gets the pixels that drawing each operation at once
+// gives. A present that found no damage lets the hold (kit/frame_hold.h)
+// count the pass as alike.
 #ifndef VELMORA_KIT_FRAME_RECORD_H
 #define VELMORA_KIT_FRAME_RECORD_H
 
@@ -29,9 +40,5 @@ const uint32_t* FrameOnScreen();
 
 // PlatformInit and PlatformEnd: nothing on screen, nothing kept.
 void FrameForget();
-
-// For tests and benchmarks: false draws every operation at once and sends
-// every frame whole, as a kit without lists would.
-void FrameSetRetained(bool retained);
 
 #endif

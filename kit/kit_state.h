@@ -27,6 +27,7 @@ struct KitState {
     uint64_t windowEvents = 0;
 };
 
+// The one state (kit/kit_state.cpp).
 KitState& Kit();
 
 // The surface drawing is for, or nullptr when the kit is not started; its

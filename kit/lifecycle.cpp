@@ -32,16 +32,6 @@ ActiveCheck lastActive;
 
 }  // namespace
 
-KitState& Kit() {
-    static KitState kit;
-    return kit;
-}
-
-Surface* KitDrawTarget() {
-    KitState& kit = Kit();
-    return kit.started ? kit.target : nullptr;
-}
-
 BackendEvents KitPollWindow() {
     KitState& kit = Kit();
     const uint64_t polledAt = BackendTicksMs();

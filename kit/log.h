@@ -1,6 +1,31 @@
 // The kit's diagnostic log "Log.txt": one line per message,
 // "<ms since start>:<a tab per nesting level><message>" and CR LF, in CP932.
 // Every line also goes to standard error.
+//
+// Lines that scripts and tests read, so their words stay as they are:
+//   "kit started"            lifecycle.cpp      soak.sh, sound_cost.sh, hostile_surroundings.sh,
+//                                               fault_scenario_test
+//   "kit ending", "kit ended" lifecycle.cpp     soak.sh, e2e_window.sh, e2e_wine.sh, signals.sh,
+//                                               hold_window.sh, hostile_surroundings.sh,
+//                                               window_surroundings.sh
+//   "first frame shown"      sdl_present.cpp    perf.sh (the window is up)
+//   "first picture shown"    frame_present.cpp  perf.sh, sound_cost.sh, hostile_surroundings.sh
+//                                               (the title is up)
+//   "N frames shown in T ms" frame_present.cpp  perf.sh (the rate), window_surroundings.sh
+//   "PATH: loaded..."        image_load.cpp, sound.cpp  sound_cost.sh, hostile_surroundings.sh,
+//                                               launcher_window_test.sh
+//   "PATH: not loaded: WHY"  image_load.cpp, sound.cpp, refused_load.cpp
+//                                               launcher_window_test.sh
+//   "no display: ..."        sdl_window.cpp, headless_backend.cpp  e2e_window.sh
+//   "the window cannot be created (...)"  win32_window.cpp, sdl_window.cpp  e2e_wine.sh
+//   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
+//   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
+//                                               window_surroundings.sh
+//   "... not checking for another copy", "velmora-lock belongs to uid N"
+//                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
+//   "Log.txt cannot be replaced (...)"  log.cpp  hostile_surroundings.sh
+// bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
+// lines and the rate line in the same words, for perf.sh.
 #ifndef VELMORA_KIT_LOG_H
 #define VELMORA_KIT_LOG_H
 

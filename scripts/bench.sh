@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
-  build=$(realpath -m "$1")
-  shift
+    build=$(realpath -m "$1")
+    shift
 fi
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"

@@ -9,8 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 [SECONDS]" >&2
-  exit 2
+    echo "usage: $0 [SECONDS]" >&2
+    exit 2
 fi
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${FUZZ_PACKAGES[@]}"
@@ -19,7 +19,7 @@ build=$root/build-fuzz
 work=$build/fuzz
 echo "== build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVELMORA_FUZZ=ON -DVELMORA_WITH_SDL=ON \
-  -DVELMORA_TESTS=OFF >/dev/null
+    -DVELMORA_TESTS=OFF >/dev/null
 cmake --build "$build" --target velmora_fuzzers -j"$(nproc)"
 rm -rf "$work/seeds"
 "$work/velmora-fuzz-seeds" "$work/seeds" "$root/sozai"
@@ -37,44 +37,44 @@ failed=()
 summary=()
 shopt -s nullglob
 for target in "${targets[@]}"; do
-  program=$work/${target}_fuzz
-  log=$work/$target.log
-  if [ ! -x "$program" ]; then
-    echo "FAIL: $program was not built"
-    failed+=("$target (not built)")
-    continue
-  fi
-  cases=("$root/fuzz/regressions/$target"/*)
-  if [ ${#cases[@]} -gt 0 ]; then
-    # The kit's own log lines go nowhere; libFuzzer and the sanitizers keep
-    # their output.
-    if ! "$program" -close_fd_mask=2 "${cases[@]}" >"$log" 2>&1; then
-      echo "FAIL: $target: a regression case fails again"
-      tail -n 40 "$log"
-      failed+=("$target (regression)")
-      continue
+    program=$work/${target}_fuzz
+    log=$work/$target.log
+    if [ ! -x "$program" ]; then
+        echo "FAIL: $program was not built"
+        failed+=("$target (not built)")
+        continue
     fi
-  fi
-  mkdir -p "$work/corpus/$target" "$work/findings/$target"
-  echo "== $target: ${#cases[@]} regression cases passed; fuzzing for $seconds s"
-  if ! "$program" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
-      -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/findings/$target/" \
-      "$work/corpus/$target" "$work/seeds/${seeds_of[$target]:-$target}" >"$log" 2>&1; then
-    echo "FAIL: $target: a finding (see $log)"
-    grep -E "ERROR|SUMMARY|Test unit written|==[0-9]+==" "$log" | head -n 20
-    failed+=("$target")
-    continue
-  fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  corpus=$(find "$work/corpus/$target" -type f | wc -l)
-  summary+=("$(printf '%-13s %10s runs  %7s/s  %5s corpus files' "$target" "$runs" "$rate" "$corpus")")
+    cases=("$root/fuzz/regressions/$target"/*)
+    if [ ${#cases[@]} -gt 0 ]; then
+        # The kit's own log lines go nowhere; libFuzzer and the sanitizers keep
+        # their output.
+        if ! "$program" -close_fd_mask=2 "${cases[@]}" >"$log" 2>&1; then
+            echo "FAIL: $target: a regression case fails again"
+            tail -n 40 "$log"
+            failed+=("$target (regression)")
+            continue
+        fi
+    fi
+    mkdir -p "$work/corpus/$target" "$work/findings/$target"
+    echo "== $target: ${#cases[@]} regression cases passed; fuzzing for $seconds s"
+    if ! "$program" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
+            -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/findings/$target/" \
+            "$work/corpus/$target" "$work/seeds/${seeds_of[$target]:-$target}" >"$log" 2>&1; then
+        echo "FAIL: $target: a finding (see $log)"
+        grep -E "ERROR|SUMMARY|Test unit written|==[0-9]+==" "$log" | head -n 20
+        failed+=("$target")
+        continue
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    corpus=$(find "$work/corpus/$target" -type f | wc -l)
+    summary+=("$(printf '%-13s %10s runs  %7s/s  %5s corpus files' "$target" "$runs" "$rate" "$corpus")")
 done
 
 echo "== fuzzing, $seconds s a target"
 printf '%s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "FAIL: ${failed[*]}"
-  exit 1
+    echo "FAIL: ${failed[*]}"
+    exit 1
 fi
 echo "fuzz: no findings"

@@ -6,22 +6,24 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "lint: not a git checkout, so no list of the tree's files: skipped" >&2
-  exit 0
+    echo "lint: not a git checkout, so no list of the tree's files: skipped" >&2
+    exit 0
 fi
 # A shell script is a *.sh, or any other file that starts with a shell's #!.
 shell_scripts() {
-  local file line
-  while IFS= read -r -d '' file; do
-    [ -f "$file" ] || continue
-    line=
-    case $file in
-      *.sh) ;;
-      *) IFS= read -r line <"$file" || true
-         [[ $line =~ ^#!.*(/|env\ )(ba)?sh$ ]] || continue ;;
-    esac
-    printf '%s\0' "$file"
-  done < <(git ls-files -z)
+    local file line
+    while IFS= read -r -d '' file; do
+        [ -f "$file" ] || continue
+        line=
+        case $file in
+            *.sh) ;;
+            *)
+                IFS= read -r line <"$file" || true
+                [[ $line =~ ^#!.*(/|env\ )(ba)?sh$ ]] || continue
+                ;;
+        esac
+        printf '%s\0' "$file"
+    done < <(git ls-files -z)
 }
 status=0
 shell_scripts | xargs -0 -n 8 -P 2 shellcheck -x || status=1

@@ -14,4 +14,4 @@ FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
 SOAK_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth x11-utils)
 # scripts/windows.sh: MinGW-w64 and Wine; libpng's source comes through dpkg-dev.
 WINDOWS_PACKAGES=(g++ cmake make libpng-dev zlib1g-dev unifont googletest dpkg-dev
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth xdotool imagemagick x11-utils)

@@ -22,7 +22,8 @@ make_work velmora-soak
 
 failed=()
 step() { echo; echo "== $*"; }
-fail() { echo "FAIL: $*"; failed+=("$1"); }
+# A step that fails does not end the run, as the library's fail would.
+step_failed() { echo "FAIL: $*"; failed+=("$1"); }
 
 echo "== building build-rel and build-rel-asan"
 cmake -S "$root" -B "$root/build-rel" >/dev/null
@@ -33,19 +34,19 @@ cmake --build "$root/build-rel-asan" -j"$jobs" --target velmora-soak
 step "soak: $frames frames, normal build"
 # The kit's log lines go to standard error; only the soak's report matters.
 if ! "$root/build-rel/tools/soak/velmora-soak" "$frames" 2>"$work/soak.err"; then
-  fail "soak"
+    step_failed "soak"
 fi
 
 step "soak: $asan_frames frames, AddressSanitizer and UndefinedBehaviorSanitizer"
 if ! ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$root/build-rel-asan/tools/soak/velmora-soak" "$asan_frames" 2>"$work/asan.err"; then
-  fail "asan-soak"
+        "$root/build-rel-asan/tools/soak/velmora-soak" "$asan_frames" 2>"$work/asan.err"; then
+    step_failed "asan-soak"
 fi
 if grep -qE "runtime error|Sanitizer" "$work/asan.err"; then
-  grep -E -A20 "runtime error|Sanitizer" "$work/asan.err" | head -n 40
-  fail "asan-soak (sanitizer report)"
+    grep -E -A20 "runtime error|Sanitizer" "$work/asan.err" | head -n 40
+    step_failed "asan-soak (sanitizer report)"
 else
-  echo "no sanitizer report"
+    echo "no sanitizer report"
 fi
 
 memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite
@@ -53,58 +54,52 @@ memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=
 
 # Enter, then a key every third tick across the board, Esc in tick 600.
 step "memcheck: velmora-replay, 600 ticks"
-mkdir "$work/replay" "$work/replay/out"
-ln -s "$root/sozai" "$work/replay/sozai"
+replay=$(game_dir replay "$root")
+mkdir "$replay/out"
 {
-  echo "5 Enter"
-  keys=(Right Space Left Space Right Right Space Left Space)
-  for ((tick = 8, i = 0; tick < 598; tick += 3, i++)); do echo "$tick ${keys[i % 9]}"; done
-  echo "600 Esc"
-  echo "end 600"
-} >"$work/replay/script.txt"
-if (cd "$work/replay" && "${memcheck[@]}" "$root/build-rel/tools/replay/velmora-replay" \
-      script.txt out >replay.out 2>replay.err); then
-  grep -E "ERROR SUMMARY|total heap usage|definitely lost|All heap blocks" \
-    "$work/replay/replay.err" | sed 's/^==[0-9]*== *//'
+    echo "5 Enter"
+    keys=(Right Space Left Space Right Right Space Left Space)
+    for ((tick = 8, i = 0; tick < 598; tick += 3, i++)); do echo "$tick ${keys[i % 9]}"; done
+    echo "600 Esc"
+    echo "end 600"
+} >"$replay/script.txt"
+if (cd "$replay" && "${memcheck[@]}" "$root/build-rel/tools/replay/velmora-replay" \
+            script.txt out >replay.out 2>replay.err); then
+    grep -E "ERROR SUMMARY|total heap usage|definitely lost|All heap blocks" \
+        "$replay/replay.err" | sed 's/^==[0-9]*== *//'
 else
-  grep -vE '^[0-9]+:' "$work/replay/replay.err" | tail -n 40
-  fail "memcheck-replay"
+    grep -vE '^[0-9]+:' "$replay/replay.err" | tail -n 40
+    step_failed "memcheck-replay"
 fi
 
 step "memcheck: the real game in an Xvfb window, about 10 s"
 if ! start_display 140 170; then
-  fail "memcheck-window (no Xvfb display could be started)"
+    step_failed "memcheck-window (no Xvfb display could be started)"
 else
-  dir=$(game_dir window "$root")
-  mkdir -m 700 "$work/runtime"
-  (cd "$dir" && XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy \
-     exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
-  game_pid=$!
-  track_pid "$game_pid"
-  # Under memcheck the start alone takes seconds.
-  for _ in $(seq 600); do
-    grep -q "kit started" "$dir/Log.txt" 2>/dev/null && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  sleep 10
-  kill -TERM "$game_pid" 2>/dev/null || true
-  status=0
-  wait "$game_pid" || status=$?
-  untrack_pid "$game_pid"
-  grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
-    sed 's/^==[0-9]*== *//' | sort -u
-  if [ "$status" -ne 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then
-    grep -vE '^[0-9]+:' "$dir/game.err" | tail -n 60
-    fail "memcheck-window (status $status)"
-  else
-    tr -d '\r' <"$dir/Log.txt" | awk -F: '/kit started|kit ending/ {print "  log: " $0}'
-  fi
+    private_game_surroundings
+    dir=$(game_dir window "$root")
+    (cd "$dir" && exec "${memcheck[@]}" "$root/build-rel/velmora" >game.out 2>game.err) &
+    game_pid=$!
+    track_pid "$game_pid"
+    # Under memcheck the start alone takes seconds.
+    wait_for_line "$dir/Log.txt" "kit started" 60 "$game_pid" || true
+    sleep 10
+    kill -TERM "$game_pid" 2>/dev/null || true
+    wait_end "$game_pid" 120 || end_status="still running 120 s after SIGTERM"
+    status=$end_status
+    grep -E "ERROR SUMMARY|total heap usage|definitely lost|suppressed:" "$dir/game.err" |
+        sed 's/^==[0-9]*== *//' | sort -u
+    if [ "$status" != 0 ] || ! grep -q "kit ended" "$dir/Log.txt" 2>/dev/null; then
+        grep -vE '^[0-9]+:' "$dir/game.err" | tail -n 60
+        step_failed "memcheck-window (status $status)"
+    else
+        tr -d '\r' <"$dir/Log.txt" | awk -F: '/kit started|kit ending/ {print "  log: " $0}'
+    fi
 fi
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "soak: FAILED: ${failed[*]}"
-  exit 1
+    echo "soak: FAILED: ${failed[*]}"
+    exit 1
 fi
 echo "soak: all passed"

@@ -10,12 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/lint.sh"
 jobs=$(nproc)
 for variant in build build-asan; do
-  options=(-DVELMORA_TESTS=ON)
-  [ "$variant" = build-asan ] && options+=(-DVELMORA_SANITIZE=ON)
-  echo "== $variant"
-  cmake -S "$root" -B "$root/$variant" "${options[@]}" >/dev/null
-  cmake --build "$root/$variant" -j"$jobs"
-  ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
+    options=(-DVELMORA_TESTS=ON)
+    [ "$variant" = build-asan ] && options+=(-DVELMORA_SANITIZE=ON)
+    echo "== $variant"
+    cmake -S "$root" -B "$root/$variant" "${options[@]}" >/dev/null
+    cmake --build "$root/$variant" -j"$jobs"
+    ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
 done
 # 15 s a target keeps this quick; scripts/fuzz.sh without an argument is the
 # long run.

@@ -10,9 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
 zip=false
 case "${1:-}" in
-  "") ;;
-  --zip) zip=true ;;
-  *) echo "usage: $0 [--zip]" >&2; exit 2 ;;
+    "") ;;
+    --zip) zip=true ;;
+    *) echo "usage: $0 [--zip]" >&2; exit 2 ;;
 esac
 build=$root/build-win
 jobs=$(nproc)
@@ -23,32 +23,32 @@ jobs=$(nproc)
 # system's own Debian sources but live in the build folder, so the system's
 # apt setup stays as it was.
 fetch_libpng_source() {
-  local deps=$build/_deps
-  compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-  local apt=$deps/apt
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-  # shellcheck disable=SC2016 # apt's own fields, not the shell's
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-      'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
-    while read -r uri release; do
-      echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
-    done >"$apt/sources.list"
-  [ -s "$apt/sources.list" ] || { echo "windows.sh: no Debian sources in apt's lists" >&2; exit 1; }
-  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                 -o APT::Sandbox::User=root -qq)
-  echo "Fetching Debian's libpng1.6 source"
-  apt-get "${options[@]}" update
-  # Newest first; a mirror may list a version whose files it lacks.
-  local version
-  for version in $(apt-cache "${options[@]}" showsrc libpng1.6 |
-                   awk '/^Version:/ {print $2}' | sort -urV); do
-    (cd "$deps" && apt-get "${options[@]}" source "libpng1.6=$version" >/dev/null 2>&1) &&
-      compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-    echo "libpng1.6 $version cannot be fetched; trying an older one"
-  done
-  echo "windows.sh: no libpng1.6 source could be fetched" >&2
-  exit 1
+    local deps=$build/_deps
+    compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
+    local apt=$deps/apt
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    # shellcheck disable=SC2016 # apt's own fields, not the shell's
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
+            'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
+        while read -r uri release; do
+            echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
+        done >"$apt/sources.list"
+    [ -s "$apt/sources.list" ] || { echo "windows.sh: no Debian sources in apt's lists" >&2; exit 1; }
+    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                   -o APT::Sandbox::User=root -qq)
+    echo "Fetching Debian's libpng1.6 source"
+    apt-get "${options[@]}" update
+    # Newest first; a mirror may list a version whose files it lacks.
+    local version
+    for version in $(apt-cache "${options[@]}" showsrc libpng1.6 |
+                     awk '/^Version:/ {print $2}' | sort -urV); do
+        (cd "$deps" && apt-get "${options[@]}" source "libpng1.6=$version" >/dev/null 2>&1) &&
+            compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
+        echo "libpng1.6 $version cannot be fetched; trying an older one"
+    done
+    echo "windows.sh: no libpng1.6 source could be fetched" >&2
+    exit 1
 }
 fetch_libpng_source
 
@@ -60,16 +60,16 @@ cmake --build "$build/host" --target make_font_table velmora-replay -j"$jobs"
 
 echo "== build-win"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DVELMORA_HOST_FONT_GEN="$build/host/tools/font_gen/make_font_table" \
-  -DVELMORA_HOST_REPLAY="$build/host/tools/replay/velmora-replay" >/dev/null
+    -DVELMORA_HOST_FONT_GEN="$build/host/tools/font_gen/make_font_table" \
+    -DVELMORA_HOST_REPLAY="$build/host/tools/replay/velmora-replay" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # The tests' Wine prefix, made once: the first start of Wine takes a while,
 # and tests started together must not each try to make it.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$build/wine/system.reg" ]; then
-  echo "Making the Wine prefix build-win/wine"
-  WINEPREFIX="$build/wine" wineboot -i >/dev/null 2>&1
+    echo "Making the Wine prefix build-win/wine"
+    WINEPREFIX="$build/wine" wineboot -i >/dev/null 2>&1
 fi
 # One Wine server for all the tests, with Wine's own background programs
 # started here: started by a test, they would hold its output open.
@@ -81,12 +81,12 @@ wineboot >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 if $zip; then
-  stage=$build/zip/Velmora
-  rm -rf "$build/zip" "$build/velmora-windows.zip"
-  mkdir -p "$stage/sozai"
-  x86_64-w64-mingw32-strip -o "$stage/velmora.exe" "$build/velmora.exe"
-  cp "$root"/sozai/*.png "$root/sozai/Beat Rush.wav" "$stage/sozai/"
-  sed 's/$/\r/' >"$stage/README.txt" <<'TEXT'
+    stage=$build/zip/Velmora
+    rm -rf "$build/zip" "$build/velmora-windows.zip"
+    mkdir -p "$stage/sozai"
+    x86_64-w64-mingw32-strip -o "$stage/velmora.exe" "$build/velmora.exe"
+    cp "$root"/sozai/*.png "$root/sozai/Beat Rush.wav" "$stage/sozai/"
+    sed 's/$/\r/' >"$stage/README.txt" <<'TEXT'
 Velmora - two players, one keyboard, four in a row.
 
 Start velmora.exe. It needs nothing but the sozai folder beside it,
@@ -96,16 +96,16 @@ Title menu: Up and Down choose, Enter confirms.
 Board: Left and Right move the marker, Space drops a disc.
 Esc ends the game at any time. Only one copy runs at a time.
 TEXT
-  # Stripping keeps the resources; the probe makes sure of it.
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-  copyright=$(grep -m1 '^Copyright ' "$root/LICENSE")
-  if ! wine "$build/velmora-win-resource-probe.exe" "Z:$stage/velmora.exe" "$version" "$copyright" \
-      >"$build/zip/probe.txt"; then
-    tr -d '\r' <"$build/zip/probe.txt" | grep -v '^ok: '
-    echo "windows.sh: the stripped velmora.exe lost its resources" >&2
-    exit 1
-  fi
-  rm "$build/zip/probe.txt"
-  (cd "$build/zip" && cmake -E tar cf "$build/velmora-windows.zip" --format=zip Velmora)
-  echo "build-win/velmora-windows.zip"
+    # Stripping keeps the resources; the probe makes sure of it.
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    copyright=$(grep -m1 '^Copyright ' "$root/LICENSE")
+    if ! wine "$build/velmora-win-resource-probe.exe" "Z:$stage/velmora.exe" "$version" "$copyright" \
+            >"$build/zip/probe.txt"; then
+        tr -d '\r' <"$build/zip/probe.txt" | grep -v '^ok: '
+        echo "windows.sh: the stripped velmora.exe lost its resources" >&2
+        exit 1
+    fi
+    rm "$build/zip/probe.txt"
+    (cd "$build/zip" && cmake -E tar cf "$build/velmora-windows.zip" --format=zip Velmora)
+    echo "build-win/velmora-windows.zip"
 fi

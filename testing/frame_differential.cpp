@@ -1,13 +1,13 @@
 #include "testing/frame_differential.h"
 
-#include "fuzz/byte_stream.h"
 #include "kit/backends/headless.h"
-#include "kit/frame_hold.h"
 #include "kit/frame_list.h"
 #include "kit/frame_record.h"
+#include "kit/frame_testing.h"
 #include "kit/png_write.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "testing/byte_stream.h"
 #include "testing/lcg.h"
 
 #include <algorithm>

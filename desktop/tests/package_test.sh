@@ -7,7 +7,6 @@
 # Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR VELMORA_REPLAY   (exit 0 = pass)
 set -u
 build=$1 version=$2 source=$3 replay=$4
-class=D123987X
 
 . "$source/scripts/lib/real_window.sh"
 need_tools "dpkg-dev fakeroot lintian file binutils xvfb xdotool imagemagick" cpack dpkg dpkg-deb \
@@ -135,8 +134,8 @@ printf '1 save\nend 1\n' >"$work/replay/keys.txt"
 "$root/usr/bin/velmora" >"$work/stderr.txt" 2>&1 &
 game_pid=$!
 track_pid "$game_pid"
-window=$(window_by_class "$class" 10)
-[ -n "$window" ] || fatal "no window of class $class within 10 s"
+window=$(window_by_class "$velmora_class" 10)
+[ -n "$window" ] || fatal "no window of class $velmora_class within 10 s"
 shown=false
 for _ in $(seq 50); do
     screenshot &&
@@ -153,7 +152,7 @@ state="$state_home/velmora"
 grep -q 'Beat Rush.wav: loaded' "$state/Log.txt" 2>/dev/null || fail "the tune was not loaded"
 [ "$(readlink "$state/sozai")" = "$root/usr/share/velmora/sozai" ] ||
     fail "the state folder's sozai leads to '$(readlink "$state/sozai")'"
-pass "the installed launcher opens a window of class $class with the title menu, Esc ends it with 0"
+pass "the installed launcher opens a window of class $velmora_class with the title menu, Esc ends it with 0"
 
 # --- Removed, as apt remove does, then purged: the root is as before and
 # the player's folder stays.

@@ -6,7 +6,6 @@
 # Usage: window_look_test.sh PATH/TO/velmora SOURCE_DIR   (exit 0 = pass)
 set -u
 game=$1 source=$2
-class=D123987X
 icon="$source/desktop/icons/velmora-64.png"
 . "$source/scripts/lib/real_window.sh"
 
@@ -25,8 +24,8 @@ run=$(game_dir run "$source")
 (cd "$run" && exec "$game" >"$work/stderr.txt" 2>&1) &
 game_pid=$!
 track_pid "$game_pid"
-window=$(window_by_class "$class" 10)
-[ -n "$window" ] || { cat "$work/stderr.txt"; echo "FAIL: no window of class $class within 10 s"; exit 1; }
+window=$(window_by_class "$velmora_class" 10)
+[ -n "$window" ] || { cat "$work/stderr.txt"; echo "FAIL: no window of class $velmora_class within 10 s"; exit 1; }
 
 # --- Motif hints: flags (functions and decorations given), functions
 # (move 0x4, minimise 0x8, close 0x20), decorations (border 0x2, title 0x8,

@@ -52,6 +52,10 @@ void SdlAudioDeviceRemoved(Uint32 which, bool capture);
 void SdlPacerStart(int hz);
 void SdlPacerWait();
 
+// A picture is up in the window: the first time, logs "first frame shown",
+// the start-up time a player sees.
+void SdlNoteFrameShown();
+
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.
 void SdlCheckInstanceSession(const char* driver);

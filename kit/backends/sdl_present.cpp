@@ -3,7 +3,7 @@
 // black around it; pacing to the refresh.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/frame_ops.h"
+#include "kit/frame_damage.h"
 #include "kit/log.h"
 #include "kit/scaled_copy.h"
 
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kMaxSentRects = 16;
 
 // A surface of another layout than 32 bits gets the enlarged rectangle
 // through this, converted by SDL.
@@ -59,7 +57,9 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
                     int count) {
     SdlWindowState& state = SdlWindow();
     if (!state.window || !pixels) return false;
-    const bool whole = state.mustResend || count > kMaxSentRects;
+    // More rectangles than the damage set holds are not made; should they
+    // come, the whole frame goes.
+    const bool whole = state.mustResend || count > kMaxDamageRects;
     if (!whole && count == 0) return true;
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (!surface) {
@@ -78,7 +78,7 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
     }
     const PictureLayout layout = LayoutInWindow(surface->w, surface->h, width, height);
     const KitRect frame{0, 0, width, height};
-    SDL_Rect sent[kMaxSentRects];
+    SDL_Rect sent[kMaxDamageRects];
     int sending = 0;
     bool copied = true;
     if (whole) {
@@ -101,7 +101,15 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
         return false;
     }
     state.mustResend = false;
+    if (sending > 0) SdlNoteFrameShown();
     return true;
+}
+
+void SdlNoteFrameShown() {
+    SdlWindowState& state = SdlWindow();
+    if (state.frameShown) return;
+    state.frameShown = true;
+    LogLine("first frame shown");
 }
 
 void BackendAwaitRefresh() { SdlPacerWait(); }

@@ -93,10 +93,7 @@ bool BackendOpenWindow(int width, int height) {
     // is still loading; the first present then only sends what it drew.
     if (SDL_Surface* surface = SDL_GetWindowSurface(state.window)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        if (SDL_UpdateWindowSurface(state.window) == 0) {
-            state.frameShown = true;
-            LogLine("first frame shown");
-        }
+        if (SDL_UpdateWindowSurface(state.window) == 0) SdlNoteFrameShown();
     }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);

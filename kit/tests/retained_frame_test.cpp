@@ -4,6 +4,7 @@
 #include "kit/backends/headless.h"
 #include "kit/frame_list.h"
 #include "kit/frame_record.h"
+#include "kit/frame_testing.h"
 #include "kit/handles.h"
 #include "platform/platform.h"
 #include "testing/frame_differential.h"

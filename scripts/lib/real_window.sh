@@ -4,7 +4,8 @@
 # xdotool and ImageMagick wrapped for waiting on windows, holding keys and
 # taking screenshots. Sourced, not run:
 #
-#   . "$root/scripts/lib/real_window.sh"
+#   . "$(dirname "$0")/../../scripts/lib/real_window.sh"
+#   expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 #   need_tools "xvfb xdotool" Xvfb xdotool
 #   make_work velmora-e2e          # $work, removed at exit
 #   start_display 90 120           # DISPLAY, or returns 1
@@ -15,13 +16,32 @@
 # but for check_log_lines, which calls fail: a script may define its own
 # fail after sourcing this. Works under `set -euo pipefail` as under `set -u`.
 
+# The class the kit gives the game's window (kit/backends/sdl_window.cpp,
+# win32_window.cpp); the tests find the window by it.
+# shellcheck disable=SC2034 # for the scripts that source this
+velmora_class=D123987X
+# ImageMagick's convert, by the path its Debian package gives it.
+# shellcheck disable=SC2034 # for the scripts that source this
+convert=/usr/bin/convert
+
 work=""
 # The screen start_display gives each Xvfb; a script may set another first.
 xvfb_screen=1024x768x24
 xvfb_pid=""
 xvfb_pids=()
 tracked_pids=()
+# What the script's own start_game DIR sets: the game's pid.
+game_pid=""
 cleanup_hooks=()
+
+# expect_arguments "WORD..." ARG...: a usage line naming the WORDs and exit
+# 2 unless there is an ARG for each.
+expect_arguments() {
+    local words=()
+    read -ra words <<<"$1"
+    shift
+    [ $# -eq ${#words[@]} ] || { echo "usage: $0 ${words[*]}" >&2; exit 2; }
+}
 
 # need_tools DEBIAN_PACKAGES TOOL...: exits 1 naming the first one missing.
 need_tools() {
@@ -125,6 +145,12 @@ start_display() {
     return 1
 }
 
+# start_display_or_fail FIRST LAST: start_display, or fail naming the range.
+start_display_or_fail() {
+    start_display "$1" "$2" ||
+        fail "no Xvfb display could be started (tried ${VELMORA_DISPLAYS:-$1 $2})"
+}
+
 # The game's surroundings for a test run: its own runtime folder (so the
 # single-copy lock is the test's alone), X11 and a sound device that plays
 # nothing but pulls samples like a real one.
@@ -183,6 +209,60 @@ window_by_name() { timeout "$2" xdotool search --sync --name "$1" 2>/dev/null | 
 
 focus() { xdotool windowfocus --sync "$1"; }
 
+# window_size WINDOW: its inside as WIDTHxHEIGHT.
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+# ends_without_display ROOT SECONDS LINE COMMAND...: COMMAND, run in a game
+# folder of its own with no DISPLAY nor WAYLAND_DISPLAY, ends with 0 within
+# SECONDS and its well-formed Log.txt holds LINE; fail otherwise.
+ends_without_display() {
+    local dir seconds=$2 line=$3 pid
+    dir=$(game_dir nodisplay "$1")
+    shift 3
+    (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$@" >stderr.txt 2>&1) &
+    pid=$!
+    track_pid "$pid"
+    wait_end "$pid" "$seconds" || fail "without a display the game did not end within $seconds s"
+    [ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
+    grep -q "$line" "$dir/Log.txt" || fail "without a display Log.txt does not say '$line'"
+    check_log_lines "$dir/Log.txt"
+}
+
+# start_main_game ROOT FIND...: the game started by the script's own
+# start_game in $work/main ($main, its pid $main_pid) and its window in
+# $window once FIND (window_by_class or window_by_name, with their
+# arguments) finds it; fail otherwise.
+# shellcheck disable=SC2034 # main, main_pid and window are for the caller
+start_main_game() {
+    main=$(game_dir main "$1")
+    shift
+    start_game "$main"
+    main_pid=$game_pid
+    window=$("$@")
+    [ -n "$window" ] || fail "no window of the game appeared ($*)"
+}
+
+# second_copy_ends DIR FIRST_PID SECONDS COMMAND...: a second copy, started
+# in DIR by the script's own start_game DIR, ends with 0 within SECONDS,
+# leaves one window (COMMAND prints a line for each), the first copy
+# running and its Log.txt untouched; fail otherwise.
+second_copy_ends() {
+    local dir=$1 first=$2 seconds=$3 log_before head_before windows
+    shift 3
+    log_before=$(stat -c '%i %s' "$dir/Log.txt")
+    head_before=$(head -n 1 "$dir/Log.txt")
+    start_game "$dir"
+    wait_end "$game_pid" "$seconds" || fail "the second copy did not end within $seconds s"
+    [ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
+    windows=$("$@" | wc -l)
+    [ "$windows" -eq 1 ] || fail "$windows windows of the game, not 1"
+    [ "$(stat -c '%i %s' "$dir/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
+    [ "$(head -n 1 "$dir/Log.txt")" = "$head_before" ] || fail "Log.txt's first line changed"
+    kill -0 "$first" 2>/dev/null || fail "the first copy ended when the second started"
+}
+
 # hold_key KEY SECONDS: down, SECONDS, up.
 hold_key() {
     xdotool keydown "$1"
@@ -203,6 +283,22 @@ screenshot() {
     shot_number=$((shot_number + 1))
     shot="$work/shot$shot_number.png"
     /usr/bin/import -window "${1:-$window}" -depth 8 "$shot" 2>/dev/null
+}
+
+# differing PICTURE PICTURE: how many pixels differ (ImageMagick's AE count).
+differing() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# await_frame PICTURE TENTHS: screenshots of $window for up to TENTHS tenths
+# of a second until one is PICTURE pixel for pixel; 1 when none was.
+await_frame() {
+    local tries=$2
+    while [ "$tries" -gt 0 ]; do
+        screenshot "$window" || fail "no screenshot of the window"
+        [ "$(differing "$shot" "$1")" = 0 ] && return 0
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
 }
 
 # fail MESSAGE: says so with the end of every game folder's log, exits 1.

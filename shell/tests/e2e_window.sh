@@ -4,15 +4,10 @@
 # Usage: e2e_window.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-class=D123987X
-convert=/usr/bin/convert
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$convert"
 [ -x "$velmora" ] || { echo "FAIL: $velmora is not an executable"; exit 1; }
@@ -54,37 +49,23 @@ await_cursor() {
 }
 
 # --- Without any display the game ends at once and says why.
-nodisplay=$(game_dir nodisplay "$root")
-(cd "$nodisplay" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$velmora" >stderr.txt 2>&1) &
-pid=$!
-track_pid "$pid"
-wait_end "$pid" 10 || fail "without a display the game did not end within 10 s"
-[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
-grep -q "no display" "$nodisplay/Log.txt" || fail "Log.txt does not say there is no display"
-check_log_lines "$nodisplay/Log.txt"
+ends_without_display "$root" 10 "no display" "$velmora"
 pass "without a display: exits 0 at once, Log.txt says why"
 
-# --- A display of our own.
-# VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
-displays=${VELMORA_DISPLAYS:-90 120}
-# shellcheck disable=SC2086 # two words, the first and the last number
-start_display $displays || fail "no Xvfb display could be started (tried $displays)"
+# --- A display of our own (VELMORA_DISPLAYS="FIRST LAST" for another range).
+start_display_or_fail 90 120
 
 # --- The window, its caption and size.
-main=$(game_dir main "$root")
-start_game "$main"
-main_pid=$game_pid
-window=$(window_by_class "$class" 10)
-[ -n "$window" ] || fail "no window of class $class appeared within 10 s"
+start_main_game "$root" window_by_class "$velmora_class" 10
 for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$window")" = Velmora ] && break
     sleep 0.1
 done
 title=$(xdotool getwindowname "$window")
 [ "$title" = Velmora ] || fail "the window's caption is '$title', not 'Velmora'"
-size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+size=$(window_size "$window")
 [ "$size" = 640x480 ] || fail "the window is $size, not 640x480"
-pass "window of class $class, caption Velmora, 640x480"
+pass "window of class $velmora_class, caption Velmora, 640x480"
 
 if grep -qE 'lib(GL|EGL|OpenGL|GLX)[.-]' "/proc/$main_pid/maps"; then
     fail "an OpenGL library is mapped: $(grep -oE '[^ ]*lib(GL|EGL|OpenGL|GLX)[^ ]*' "/proc/$main_pid/maps" | sort -u)"
@@ -119,17 +100,7 @@ xdotool keyup Up
 pass "Up moves it back"
 
 # --- A second copy ends at once and leaves the first one's log alone.
-log_before=$(stat -c '%i %s' "$main/Log.txt")
-head_before=$(head -n 1 "$main/Log.txt")
-start_game "$main"
-second_pid=$game_pid
-wait_end "$second_pid" 5 || fail "the second copy did not end within 5 s"
-[ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
-windows=$(xdotool search --class "$class" | wc -l)
-[ "$windows" -eq 1 ] || fail "$windows windows of class $class, not 1"
-[ "$(stat -c '%i %s' "$main/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
-[ "$(head -n 1 "$main/Log.txt")" = "$head_before" ] || fail "Log.txt's first line changed"
-kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second started"
+second_copy_ends "$main" "$main_pid" 5 xdotool search --class "$velmora_class"
 pass "a second copy exits 0 at once, no second window, the log is untouched"
 
 # --- A whole match: Enter on the start item, then discs up to a vertical four.
@@ -197,7 +168,7 @@ pass "Esc ends the game with 0; Log.txt lines are well formed"
 term=$(game_dir term "$root")
 start_game "$term"
 term_pid=$game_pid
-[ -n "$(window_by_class "$class" 10)" ] || fail "the fresh run shows no window"
+[ -n "$(window_by_class "$velmora_class" 10)" ] || fail "the fresh run shows no window"
 sleep 0.3
 kill -TERM "$term_pid"
 wait_end "$term_pid" 5 || fail "SIGTERM did not end the game within 5 s"

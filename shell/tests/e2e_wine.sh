@@ -18,11 +18,10 @@ probe=$(realpath "$3")
 root=$(realpath "$4")
 linux_replay=${5:+$(realpath "$5")}
 caption=Velmora
-compare=/usr/bin/compare
 . "$root/scripts/lib/real_window.sh"
 
 need_tools "wine wine64 xvfb xdotool x11-utils imagemagick" \
-    wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import "$compare"
+    wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import /usr/bin/compare
 for program in "$velmora" "$replay" "$probe"; do
     [ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
 done
@@ -47,11 +46,6 @@ start_game() {
     (cd "$1" && exec wine "$velmora" >"$1/stderr.txt" 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
-}
-
-# Pixels that differ between pictures $1 and $2 (ImageMagick's AE count).
-differing() {
-    "$compare" -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
 # --- The frames velmora-replay.exe draws for the keys the window gets below.
@@ -99,44 +93,25 @@ if [ -n "$linux_replay" ]; then
     pass "velmora-replay.exe draws the title, menu, board and won match pixel for pixel as on Linux"
 fi
 
-# --- A display of our own.
-# VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
-displays=${VELMORA_DISPLAYS:-90 120}
-# shellcheck disable=SC2086 # two words, the first and the last number
-start_display $displays || fail "no Xvfb display could be started (tried $displays)"
+# --- A display of our own (VELMORA_DISPLAYS="FIRST LAST" for another range).
+start_display_or_fail 90 120
 
 # --- The window: what X and what Windows say of it.
-main=$(game_dir main "$root")
-start_game "$main"
-main_pid=$game_pid
-window=$(window_by_name "^$caption\$" 20)
-[ -n "$window" ] || fail "no window captioned $caption appeared within 20 s"
-size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+start_main_game "$root" window_by_name "^$caption\$" 20
+size=$(window_size "$window")
 [ "$size" = 640x480 ] || fail "the window's picture is $size, not 640x480"
 # A console program's lines end in CR LF.
 wine "$probe" 2>&1 | tr -d '\r' >"$work/probe.txt"
-grep -qxF "found: 1" "$work/probe.txt" || { cat "$work/probe.txt"; fail "no window of class D123987X"; }
+grep -qxF "found: 1" "$work/probe.txt" || { cat "$work/probe.txt"; fail "no window of class $velmora_class"; }
 for fact in "caption: $caption" "client: 640x480" "centred: 1" "caption bar: 1" "system menu: 1" \
             "minimise box: 1" "maximise box: 0" "sizing border: 0"; do
     grep -qxF "$fact" "$work/probe.txt" || { cat "$work/probe.txt"; fail "the window is not '$fact'"; }
 done
-pass "window of class D123987X, caption $caption, 640x480 inside, centred, no maximise or sizing"
+pass "window of class $velmora_class, caption $caption, 640x480 inside, centred, no maximise or sizing"
 bash "$root/desktop/windows/tests/wine_window_icon.sh" "$window" "$root/desktop/icons/velmora.ico" ||
     fail "the window does not carry the program's icons"
 
 # --- What it shows, against the replay's frames.
-# Takes screenshots for up to $2 tenths of a second until one is frame $1.
-await_frame() {
-    local tries=$2
-    while [ "$tries" -gt 0 ]; do
-        screenshot || fail "no screenshot of the window"
-        [ "$(differing "$shot" "$1")" = 0 ] && return 0
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    return 1
-}
-
 # Takes screenshots for up to 5 s until one differs from picture $1.
 await_change() {
     local tries=50
@@ -174,14 +149,7 @@ xdotool keyup Up
 pass "Down and Up move the cursor"
 
 # --- A second copy ends at once, shows nothing and leaves the first one's log alone.
-log_before=$(stat -c '%i %s' "$main/Log.txt")
-start_game "$main"
-wait_end "$game_pid" 10 || fail "the second copy did not end within 10 s"
-[ "$end_status" -eq 0 ] || fail "the second copy exited with $end_status"
-windows=$(xdotool search --name "^$caption\$" | wc -l)
-[ "$windows" -eq 1 ] || fail "$windows windows captioned $caption, not 1"
-[ "$(stat -c '%i %s' "$main/Log.txt")" = "$log_before" ] || fail "the second copy touched Log.txt"
-kill -0 "$main_pid" 2>/dev/null || fail "the first copy ended when the second started"
+second_copy_ends "$main" "$main_pid" 10 xdotool search --name "^$caption\$"
 pass "a second copy exits 0 at once, no second window, the log is untouched"
 
 # --- A whole match, each move held until the picture changes.
@@ -219,8 +187,7 @@ pass "Esc ends the game with 0; Log.txt lines are well formed, CR LF"
 # as large and as sharp, the replay's title enlarged twice pixel for pixel.
 stop_wine
 xvfb_screen=2560x1440x24
-# shellcheck disable=SC2086 # two words, the first and the last number
-start_display $displays || fail "no second Xvfb display could be started (tried $displays)"
+start_display_or_fail 90 120
 dpi_key='HKCU\Control Panel\Desktop'
 reset_dpi() { wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; wineserver -k 2>/dev/null; }
 on_cleanup reset_dpi
@@ -243,14 +210,7 @@ reset_dpi
 pass "LogPixels 192: a 1280x960 client area, the title the replay's frame enlarged twice"
 
 # --- With no display Wine has no window to give: the game ends at once.
-nodisplay=$(game_dir nodisplay "$root")
-(cd "$nodisplay" && exec env -u DISPLAY wine "$velmora" >stderr.txt 2>&1) &
-pid=$!
-track_pid "$pid"
-wait_end "$pid" 20 || fail "without a display the game did not end within 20 s"
-[ "$end_status" -eq 0 ] || fail "without a display the game exited with $end_status"
-grep -q "the window cannot be created" "$nodisplay/Log.txt" || fail "Log.txt does not say why"
-check_log_lines "$nodisplay/Log.txt"
+ends_without_display "$root" 20 "the window cannot be created" wine "$velmora"
 pass "without a display: exits 0, Log.txt says why"
 
 echo "e2e_wine: all passed"

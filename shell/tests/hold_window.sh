@@ -7,24 +7,17 @@
 # Usage: hold_window.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-class=D123987X
-convert=/usr/bin/convert
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils imagemagick openbox wmctrl x11-apps" \
     Xvfb xdotool xdpyinfo /usr/bin/import "$convert" openbox wmctrl xlogo
 make_work velmora-hold
 private_game_surroundings
-# VELMORA_DISPLAYS ("140 159"): the range of X display numbers to try.
-displays=${VELMORA_DISPLAYS:-140 159}
-# shellcheck disable=SC2086 # two words, the first and the last number
-start_display $displays || fail "no Xvfb display could be started (tried $displays)"
+# VELMORA_DISPLAYS="FIRST LAST" for another range.
+start_display_or_fail 140 159
 openbox >"$work/openbox.log" 2>&1 &
 track_pid $!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
@@ -37,7 +30,7 @@ start() {
     (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
-    window=$(window_by_class "$class" 10)
+    window=$(window_by_class "$velmora_class" 10)
     [ -n "$window" ] || fail "$1: no window appeared within 10 s"
     wmctrl -ia "$window"
     await_white 300 || fail "$1: no cursor at the start row; see $shot"

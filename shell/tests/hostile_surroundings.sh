@@ -7,17 +7,11 @@
 # (exit 0 = pass)
 set -u
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 make_png=$(realpath "$3")
-class=D123987X
-convert=/usr/bin/convert
-
-. "$root/scripts/lib/real_window.sh"
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo /usr/bin/import "$convert"
 
 make_work velmora-hostile
@@ -88,7 +82,7 @@ start() {
 window_of() {
     local pid
     pid=$(cat "$1/pid")
-    window=$(DISPLAY=${2:-$DISPLAY} timeout 10 xdotool search --sync --all --pid "$pid" --class "$class" 2>/dev/null | head -n 1)
+    window=$(DISPLAY=${2:-$DISPLAY} timeout 10 xdotool search --sync --all --pid "$pid" --class "$velmora_class" 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no window of the game in $1 within 10 s"
 }
 
@@ -201,13 +195,13 @@ start "$first" ">stderr.txt 2>&1" XDG_RUNTIME_DIR=
 window_of "$first"
 grep -q "velmora-lock belongs to uid 65534" "$first/Log.txt" ||
     fail "Log.txt does not say the squatted folder was passed over"
-[ -n "$(find "$HOME/.cache/velmora-lock" -name "$class-*.lock" 2>/dev/null)" ] ||
+[ -n "$(find "$HOME/.cache/velmora-lock" -name "$velmora_class-*.lock" 2>/dev/null)" ] ||
     fail "no lock in the cache folder"
 [ -z "$(ls -A "$squatted")" ] || fail "the lock was made in the squatted folder"
 start "$second" ">stderr.txt 2>&1" XDG_RUNTIME_DIR=
 ended "$second" 50 || fail "a second copy did not end within 5 s"
 [ "$status" = 0 ] || fail "the second copy exited with $status"
-[ "$(xdotool search --class "$class" | wc -l)" -eq 1 ] || fail "a second window appeared"
+[ "$(xdotool search --class "$velmora_class" | wc -l)" -eq 1 ] || fail "a second window appeared"
 grep -q "another copy is already running" "$second/stderr.txt" ||
     fail "the second copy did not say why it ended"
 press_esc "$first"

@@ -5,14 +5,10 @@
 # Usage: signals.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
-class=D123987X
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils" Xvfb xdotool xdpyinfo
 make_work velmora-signals
@@ -36,7 +32,7 @@ run() {
     local game_pid=$!
     track_pid "$game_pid"
     local window
-    window=$(window_by_class "$class" 10)
+    window=$(window_by_class "$velmora_class" 10)
     [ -n "$window" ] || fail "$name: no window appeared within 10 s"
     for key in "$@"; do
         focus "$window" 2>/dev/null

@@ -6,20 +6,14 @@
 # Usage: window_surroundings.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
 set -u
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 replay=$(realpath "$2")
 root=$(realpath "$3")
-class=D123987X
-convert=/usr/bin/convert
-compare=/usr/bin/compare
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils x11-xserver-utils imagemagick fluxbox wmctrl" \
-    Xvfb xdotool xwininfo xdpyinfo xrdb xrandr fluxbox wmctrl /usr/bin/import "$convert" "$compare"
+    Xvfb xdotool xwininfo xdpyinfo xrdb xrandr fluxbox wmctrl /usr/bin/import "$convert" /usr/bin/compare
 make_work velmora-surroundings
 private_game_surroundings
 # VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
@@ -34,24 +28,10 @@ start_game() {
     track_pid "$game_pid"
 }
 
-differing() { "$compare" -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-
 geometry() {
     xwininfo -id "$window" |
         awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
-}
-
-# Takes screenshots for up to $2 tenths of a second until one is picture $1.
-await_frame() {
-    local tries=$2
-    while [ "$tries" -gt 0 ]; do
-        screenshot || fail "no screenshot of the window"
-        [ "$(differing "$shot" "$1")" = 0 ] && return 0
-        tries=$((tries - 1))
-        sleep 0.1
-    done
-    return 1
 }
 
 # Waits up to 5 s for the window to be $1 ("WIDTH HEIGHT").
@@ -121,8 +101,8 @@ hidpi_xvfb=$xvfb_pid
 echo "Xft.dpi: 192" | xrdb -merge || fail "xrdb cannot set Xft.dpi"
 hidpi=$(game_dir hidpi "$root")
 start_game "$hidpi"
-window=$(window_by_class "$class" 10)
-[ -n "$window" ] || fail "no window of class $class appeared within 10 s"
+window=$(window_by_class "$velmora_class" 10)
+[ -n "$window" ] || fail "no window of class $velmora_class appeared within 10 s"
 read -r x y w h <<<"$(geometry)"
 [ "$w x $h" = "1280 x 960" ] || fail "at Xft.dpi 192 the window is ${w}x$h, not 1280x960"
 focus "$window" || fail "the window cannot be focused"
@@ -149,7 +129,7 @@ xdotool keyup Escape
 
 small=$(game_dir small "$root")
 start_game "$small" GDK_SCALE=1
-window=$(window_by_class "$class" 10)
+window=$(window_by_class "$velmora_class" 10)
 [ -n "$window" ] || fail "with GDK_SCALE=1 no window appeared"
 read -r x y w h <<<"$(geometry)"
 [ "$w x $h" = "640 x 480" ] || fail "with GDK_SCALE=1 the window is ${w}x$h, not 640x480"
@@ -171,7 +151,7 @@ for primary in left right; do
         fail "xrandr cannot set the right monitor"
     dir=$(game_dir "monitor-$primary" "$root")
     start_game "$dir"
-    window=$(window_by_class "$class" 10)
+    window=$(window_by_class "$velmora_class" 10)
     [ -n "$window" ] || fail "no window with the $primary monitor primary"
     read -r x y w h <<<"$(geometry)"
     if [ "$primary" = left ]; then want_x=960; else want_x=2880; fi
@@ -214,7 +194,7 @@ done
 wmctrl -m >/dev/null 2>&1 || fail "fluxbox did not start; see $work/fluxbox.log"
 wm=$(game_dir wm "$root")
 start_game "$wm"
-window=$(window_by_class "$class" 10)
+window=$(window_by_class "$velmora_class" 10)
 [ -n "$window" ] || fail "under fluxbox no window appeared (a new copy on a new server)"
 await_size "640 480" || fail "under fluxbox the window is not 640x480 at first"
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz || fail "wmctrl cannot maximise the window"

@@ -1,8 +1,8 @@
-// How a fuzz input is cut into arguments, and how a seed is put together in
-// the same order. Past the end every value reads as zero, so any input,
-// however short, is a whole call.
-#ifndef VELMORA_FUZZ_BYTE_STREAM_H
-#define VELMORA_FUZZ_BYTE_STREAM_H
+// How a fuzz input, or the frame differential's script, is cut into
+// arguments, and how a seed is put together in the same order. Past the end
+// every value reads as zero, so any input, however short, is a whole call.
+#ifndef VELMORA_TESTING_BYTE_STREAM_H
+#define VELMORA_TESTING_BYTE_STREAM_H
 
 #include <cstddef>
 #include <cstdint>
