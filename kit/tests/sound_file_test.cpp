@@ -3,9 +3,11 @@
 // but needs no hardware and no window, the feeder's thread and the files
 // themselves. The headless kit has no audio device and refuses every sound
 // before reading its file, so these cannot be scenario tests.
+#include "kit/backend.h"
 #include "kit/kit_state.h"
 #include "kit/little_endian.h"
 #include "kit/log.h"
+#include "kit/mixer.h"
 #include "kit/sound.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"
@@ -143,6 +145,21 @@ TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBa
     EXPECT_TRUE(AwaitLine("sound paused: nothing plays", paused + 1)) << Log();
     PlatformEnd();
     EXPECT_EQ(Log().find("did not close"), std::string::npos) << Log();
+}
+
+// A play that waits for its end gives way at once to a closed window (this
+// kit opened none, which reads as closed) and leaves the kit closed; the
+// play itself goes on.
+TEST_F(SoundFiles, APlayThatWaitsForItsEndGivesWayToAClosedWindow) {
+    WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 * 2; })));
+    const int handle = LoadSoundFile("tune.wav", 1, -1);
+    ASSERT_GT(handle, 0) << Log();
+    ASSERT_EQ(PlaySoundHandle(handle, kPlayAndWait, 1), 0);
+    EXPECT_TRUE(Kit().closed);
+    BackendLockAudio();
+    const bool playing = MixerBusy();
+    BackendUnlockAudio();
+    EXPECT_TRUE(playing) << "the wait outlasted a two-second play";
 }
 
 struct FileCase {
