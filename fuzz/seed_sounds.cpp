@@ -1,8 +1,9 @@
 #include "fuzz/seeds.h"
 
-#include "kit/little_endian.h"
+#include "testing/wave_fixtures.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -28,41 +29,23 @@ constexpr WaveKind kWaveKinds[] = {
     {"mulaw", 7, 1, 8000, 8, false, false},
 };
 
-void PutChunk(Bytes& out, const char* id, const Bytes& body) {
-    out.insert(out.end(), id, id + 4);
-    Put32(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    if (body.size() & 1) out.push_back(0);
-}
-
 Bytes TinyWave(const WaveKind& kind) {
     const uint16_t block = static_cast<uint16_t>(kind.channels * ((kind.bits + 7) / 8));
-    Bytes format;
-    Put16(format, kind.extensible ? 0xFFFE : kind.tag);
-    Put16(format, kind.channels);
-    Put32(format, kind.rate);
-    Put32(format, kind.rate * block);
-    Put16(format, block);
-    Put16(format, kind.bits);
-    if (kind.extensible) {
-        Put16(format, 22);
-        Put16(format, kind.bits);
-        Put32(format, kind.channels == 2 ? 3 : 4);
-        // KSDATAFORMAT_SUBTYPE_*: the tag, then a fixed tail.
-        const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        Put16(format, kind.tag);
-        format.insert(format.end(), tail, tail + sizeof tail);
-    }
+    WaveFmt fmt;
+    fmt.tag = kind.tag;
+    fmt.channels = kind.channels;
+    fmt.rate = kind.rate;
+    fmt.bits = kind.bits;
+    fmt.blockAlign = block;
+    fmt.extensible = kind.extensible;
+    fmt.subTag = kind.tag;
     Bytes samples;
     for (int i = 0; i < 6 * block; ++i) samples.push_back(static_cast<unsigned char>(i * 29 + 3));
-    Bytes body = {'W', 'A', 'V', 'E'};
-    if (kind.listFirst) PutChunk(body, "LIST", {'I', 'N', 'F', 'O', 'x'});
-    PutChunk(body, "fmt ", format);
-    PutChunk(body, "data", samples);
-    Bytes out;
-    PutChunk(out, "RIFF", body);
-    return out;
+    std::vector<Bytes> chunks;
+    if (kind.listFirst) chunks.push_back(WaveChunk("LIST", {'I', 'N', 'F', 'O', 'x'}));
+    chunks.push_back(WaveChunk("fmt ", WaveFmtBody(fmt)));
+    chunks.push_back(WaveChunk("data", samples));
+    return RiffWave(chunks);
 }
 
 }  // namespace

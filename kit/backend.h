@@ -69,8 +69,11 @@ void BackendCloseAudio();
 // The kit's device thread is ending: what the backend kept for that thread
 // (SDL's error text) goes with it.
 void BackendAudioThreadEnds();
-// Keeps the mixing thread out while the kit changes what it plays; held
-// for moments only, never across a file read or a device call.
+// The audio lock, around the mixer's state: the mixing thread holds it
+// while it mixes, and the game's thread, the feeder and the device thread
+// take it to look at or change what plays. Held for moments only, never
+// across a file read or a device call; the order it keeps with the kit's
+// other locks is in kit/sound_feeder.h.
 void BackendLockAudio();
 void BackendUnlockAudio();
 

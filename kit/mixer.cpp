@@ -83,7 +83,7 @@ void Refill(Voice* voice) {
     ++ring.generation;
     voice->primed = false;
     if (ring.whole) return;
-    ring.start = ring.end = voice->pass * voice->clip->layout.frames + voice->before;
+    ring.start = ring.readTo = voice->pass * voice->clip->layout.frames + voice->before;
 }
 
 // count is whole device frames.
@@ -132,7 +132,7 @@ void MixVoice(Voice* voice, int32_t* sum, size_t count) {
     }
     ring.start = voice->pass * total + voice->before;
     // Frames stepped over (a high rate played slower) are never read.
-    if (!ring.whole && ring.end < ring.start) ring.end = ring.start;
+    if (!ring.whole && ring.readTo < ring.start) ring.readTo = ring.start;
 }
 
 // Frames the voice's ring should be given now; 0 while it holds enough.
@@ -140,13 +140,13 @@ void MixVoice(Voice* voice, int32_t* sum, size_t count) {
 uint64_t Wanted(const Voice& voice) {
     const SoundRing& ring = *voice.ring;
     if (ring.failed) return 0;
-    if (ring.whole) return ring.soundFrames - ring.end;
+    if (ring.whole) return ring.soundFrames - ring.held;
     const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;
     const uint64_t full = ring.start + ring.capacity;
     const uint64_t limit = voice.loop ? full : std::min(full, passEnd);
-    if (limit <= ring.end) return 0;
-    const uint64_t want = limit - ring.end;
-    if (want < ring.capacity / 4 && limit == full && ring.end != ring.start) return 0;
+    if (limit <= ring.readTo) return 0;
+    const uint64_t want = limit - ring.readTo;
+    if (want < ring.capacity / 4 && limit == full && ring.readTo != ring.start) return 0;
     return want;
 }
 
@@ -282,8 +282,9 @@ bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
     for (Voice& voice : mixer.voices) {
         if (!voice.clip || Wanted(voice) == 0) continue;
         const SoundRing& ring = *voice.ring;
-        const double holds = static_cast<double>(ring.whole ? ring.end : ring.end - ring.start) /
-                             voice.clip->layout.format.rate;
+        const double holds =
+            static_cast<double>(ring.whole ? ring.held : ring.readTo - ring.start) /
+            voice.clip->layout.format.rate;
         if (!neediest || holds < neediestHolds) {
             neediest = &voice;
             neediestHolds = holds;
@@ -291,11 +292,11 @@ bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
     }
     if (!neediest) return false;
     SoundRing& ring = *neediest->ring;
-    const uint64_t fileFrame = ring.whole ? ring.end : ring.end % ring.soundFrames;
+    const uint64_t fileFrame = ring.whole ? ring.held : ring.readTo % ring.soundFrames;
     feed->clip = neediest->clip;
     feed->ring = &ring;
     feed->generation = ring.generation;
-    feed->at = ring.end;
+    feed->at = ring.NextRead();
     feed->fileFrame = fileFrame;
     feed->frames = std::min(
         {Wanted(*neediest), ring.soundFrames - fileFrame, uint64_t{maxBytes / ring.frameBytes}});
@@ -305,7 +306,7 @@ bool MixerNextFeed(size_t maxBytes, MixerFeed* feed) {
 bool MixerCommitFeed(const MixerFeed& feed, const unsigned char* bytes, uint64_t frames,
                      bool gone) {
     SoundRing& ring = *feed.ring;
-    if (ring.generation != feed.generation || ring.end != feed.at) return false;
+    if (ring.generation != feed.generation || ring.NextRead() != feed.at) return false;
     ring.Append(bytes, std::min(frames, feed.frames));
     if (gone) ring.failed = true;
     return true;
@@ -319,8 +320,8 @@ int MixerFeedDueMs() {
         const SoundRing& ring = *voice.ring;
         if (ring.whole) continue;
         const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;
-        if (!voice.loop && ring.end >= passEnd) continue;  // read to its end
-        const uint64_t room = ring.start + ring.capacity - ring.end;
+        if (!voice.loop && ring.readTo >= passEnd) continue;  // read to its end
+        const uint64_t room = ring.start + ring.capacity - ring.readTo;
         const uint64_t frames = ring.capacity / 4 > room ? ring.capacity / 4 - room : 0;
         const auto ms = static_cast<int64_t>(frames * 1000 / voice.clip->layout.format.rate);
         if (due < 0 || ms < due) due = ms;

@@ -77,7 +77,7 @@ struct MixerFeed {
     MixerClip* clip = nullptr;
     SoundRing* ring = nullptr;
     uint64_t generation = 0;
-    uint64_t at = 0;         // the ring's end when asked
+    uint64_t at = 0;         // the ring's NextRead() when asked
     uint64_t fileFrame = 0;  // where in the file to read
     uint64_t frames = 0;
 };

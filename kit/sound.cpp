@@ -40,9 +40,10 @@ struct Sound : HandleObject {
     }
 };
 
-// Play type 0: back once the play has ended, the window has closed, or
+// kPlayAndWait: back once the play has ended, the window has closed, or
 // longer than the sound lasts has passed (a stalled device must not hang
-// the game).
+// the game). The window is read as every wait of the kit reads it, so that
+// a close, the keys and the hold see what came meanwhile.
 void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
     const WaveLayout& layout = clip.layout;
     const uint64_t limit = BackendTicksMs() + layout.frames * 1000 / layout.format.rate + 1000;
@@ -52,10 +53,7 @@ void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
         BackendUnlockAudio();
         SoundLogNotes();
         if (!playing || BackendTicksMs() > limit) return;
-        if (BackendPollEvents().quit) {
-            Kit().closed = true;
-            return;
-        }
+        if (KitPollWindow().quit) return;
         BackendSleepMs(kWaitStepMs);
     }
 }

@@ -1,6 +1,17 @@
 // The feeder: reads ahead for every playing sound on a thread of its own,
 // so that the mixing thread never waits for the disk and the music goes on
 // whatever the game thread is doing (a late frame, an inactive window).
+//
+// Four threads meet in sound: the game's, this feeder, the device keeper
+// (kit/sound_device.cpp) and the backend's mixing thread. Locks, always
+// taken in this order:
+//   feeding (held through a read) -> the backend's audio lock -> noteLock;
+// the last two are held for moments, never across a read or a device call.
+// wakeLock here and keeperLock in the device keeper guard only their own
+// flags and are held with no other lock; so is the log's lock
+// (kit/log.cpp), which the game's thread and the device keeper take
+// holding nothing else. The feeder's notes are drained by the game's
+// thread (SoundLogNotes); the device keeper logs its own lines at once.
 #ifndef VELMORA_KIT_SOUND_FEEDER_H
 #define VELMORA_KIT_SOUND_FEEDER_H
 

@@ -19,8 +19,10 @@ struct SoundRing {
     // capacity == soundFrames: the whole sound fits, is read once per play
     // and serves every pass.
     bool whole = false;
-    uint64_t start = 0;       // the first stream frame the play still needs
-    uint64_t end = 0;         // one past the last stream frame read (whole: file frames read)
+    uint64_t start = 0;  // the first stream frame the play still needs
+    // How far it has been read, one of the two by the kind of ring:
+    uint64_t readTo = 0;      // streamed: one past the last stream frame read
+    uint64_t held = 0;        // whole: the file frames read, from the first on
     bool failed = false;      // the file gave no more: the play ends where the ring does
     uint64_t generation = 0;  // changes at every start and stop of a play
 
@@ -35,29 +37,33 @@ struct SoundRing {
     size_t Bytes() const { return static_cast<size_t>(capacity) * frameBytes; }
 
     void Restart() {
-        start = end = 0;
+        start = readTo = held = 0;
         failed = false;
         ++generation;
     }
 
     bool Holds(uint64_t streamFrame) const {
-        if (whole) return streamFrame % soundFrames < end;
-        return streamFrame >= start && streamFrame < end;
+        if (whole) return streamFrame % soundFrames < held;
+        return streamFrame >= start && streamFrame < readTo;
     }
     const unsigned char* Frame(uint64_t streamFrame) const {
         return bytes.get() + static_cast<size_t>(streamFrame % capacity) * frameBytes;
     }
 
-    // Appends frames at end (they are stream frame end onwards).
+    // Where the next read goes: a file frame (whole), a stream frame (streamed).
+    uint64_t NextRead() const { return whole ? held : readTo; }
+
+    // Appends frames at NextRead().
     void Append(const unsigned char* from, uint64_t frames) {
+        uint64_t& next = whole ? held : readTo;
         while (frames > 0) {
-            const uint64_t slot = end % capacity;
+            const uint64_t slot = next % capacity;
             const uint64_t run = frames < capacity - slot ? frames : capacity - slot;
             std::memcpy(bytes.get() + slot * frameBytes, from,
                         static_cast<size_t>(run) * frameBytes);
             from += run * frameBytes;
             frames -= run;
-            end += run;
+            next += run;
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "kit/mixer.h"
 #include "kit/backend.h"
 #include "kit/sound_feeder.h"
+#include "testing/wave_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ constexpr int kRate = 22050;
 
 // Frame k of a test clip: distinct from its neighbours and never zero.
 int RampValue(int k) { return (k * 7) % 1000 + 1; }
-
-std::vector<unsigned char> Pcm16(const std::vector<int16_t>& samples) {
-    std::vector<unsigned char> bytes;
-    for (int16_t s : samples) {
-        bytes.push_back(static_cast<unsigned char>(s & 0xFF));
-        bytes.push_back(static_cast<unsigned char>((s >> 8) & 0xFF));
-    }
-    return bytes;
-}
 
 // A clip must not be freed while it plays.
 struct StopAndDelete {

@@ -3,12 +3,14 @@
 // but needs no hardware and no window, the feeder's thread and the files
 // themselves. The headless kit has no audio device and refuses every sound
 // before reading its file, so these cannot be scenario tests.
+#include "kit/backend.h"
 #include "kit/kit_state.h"
-#include "kit/little_endian.h"
 #include "kit/log.h"
+#include "kit/mixer.h"
 #include "kit/sound.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"
+#include "testing/wave_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -42,24 +44,20 @@ struct Wave {
 
 Bytes Encode(const Wave& wave) {
     const uint32_t block = wave.channels * ((wave.bits + 7u) / 8u);
-    Bytes format;
-    Put16(format, wave.tag);
-    Put16(format, wave.channels);
-    Put32(format, wave.rate);
-    Put32(format, wave.rate * block);
-    Put16(format, block);
-    Put16(format, wave.bits);
+    WaveFmt fmt;
+    fmt.tag = wave.tag;
+    fmt.channels = wave.channels;
+    fmt.rate = wave.rate;
+    fmt.bits = wave.bits;
+    fmt.blockAlign = static_cast<int>(block);
+    Bytes format = WaveFmtBody(fmt);
     format.resize(wave.formatLength);
-    Bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-    Put32(out, wave.formatLength);
-    out.insert(out.end(), format.begin(), format.end());
-    const uint32_t dataBytes = wave.frames * block;
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put32(out, wave.declaredData < 0 ? dataBytes : static_cast<uint32_t>(wave.declaredData));
-    for (uint32_t i = 0; i < dataBytes; ++i) out.push_back(static_cast<unsigned char>(i * 7));
-    const auto riff = static_cast<uint32_t>(out.size() - 8);
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
-    return out;
+    Bytes data;
+    for (uint32_t i = 0; i < wave.frames * block; ++i)
+        data.push_back(static_cast<unsigned char>(i * 7));
+    const uint32_t declared =
+        wave.declaredData < 0 ? UINT32_MAX : static_cast<uint32_t>(wave.declaredData);
+    return RiffWave({WaveChunk("fmt ", format), WaveChunk("data", data, declared)});
 }
 
 Wave With(void (*change)(Wave&)) {
@@ -143,6 +141,21 @@ TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBa
     EXPECT_TRUE(AwaitLine("sound paused: nothing plays", paused + 1)) << Log();
     PlatformEnd();
     EXPECT_EQ(Log().find("did not close"), std::string::npos) << Log();
+}
+
+// A play that waits for its end gives way at once to a closed window (this
+// kit opened none, which reads as closed) and leaves the kit closed; the
+// play itself goes on.
+TEST_F(SoundFiles, APlayThatWaitsForItsEndGivesWayToAClosedWindow) {
+    WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 * 2; })));
+    const int handle = LoadSoundFile("tune.wav", 1, -1);
+    ASSERT_GT(handle, 0) << Log();
+    ASSERT_EQ(PlaySoundHandle(handle, kPlayAndWait, 1), 0);
+    EXPECT_TRUE(Kit().closed);
+    BackendLockAudio();
+    const bool playing = MixerBusy();
+    BackendUnlockAudio();
+    EXPECT_TRUE(playing) << "the wait outlasted a two-second play";
 }
 
 struct FileCase {

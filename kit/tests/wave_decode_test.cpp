@@ -1,8 +1,8 @@
 #include "kit/wave_decode.h"
 
-#include "kit/little_endian.h"
 #include "kit/mixer.h"
 #include "kit/sound_feeder.h"
+#include "testing/wave_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,65 +13,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes Chunk(const char* id, const Bytes& body, uint32_t declared = UINT32_MAX) {
-    Bytes out(id, id + 4);
-    Put32(out, declared == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declared);
-    out.insert(out.end(), body.begin(), body.end());
-    if (body.size() % 2) out.push_back(0);
-    return out;
-}
-
-struct Fmt {
-    unsigned tag = 1;
-    unsigned channels = 2;
-    uint32_t rate = 22050;
-    unsigned bits = 16;
-    int blockAlign = -1;  // -1: what the other fields imply
-    bool extensible = false;
-    unsigned subTag = 1;  // the extensible sub-format's tag
-};
-
-Bytes FmtBody(const Fmt& f) {
-    Bytes body;
-    Put16(body, f.extensible ? 0xFFFE : f.tag);
-    Put16(body, f.channels);
-    Put32(body, f.rate);
-    const unsigned align =
-        f.blockAlign >= 0 ? static_cast<unsigned>(f.blockAlign) : f.channels * f.bits / 8;
-    Put32(body, f.rate * align);
-    Put16(body, align);
-    Put16(body, f.bits);
-    if (f.extensible) {
-        Put16(body, 22);
-        Put16(body, f.bits);
-        Put32(body, f.channels == 2 ? 3 : 4);
-        Put16(body, f.subTag);
-        const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        body.insert(body.end(), tail, tail + 14);
-    }
-    return body;
-}
-
-Bytes Riff(const std::vector<Bytes>& chunks) {
-    Bytes inner = {'W', 'A', 'V', 'E'};
-    for (const Bytes& c : chunks) inner.insert(inner.end(), c.begin(), c.end());
-    Bytes out = {'R', 'I', 'F', 'F'};
-    Put32(out, static_cast<uint32_t>(inner.size()));
-    out.insert(out.end(), inner.begin(), inner.end());
-    return out;
-}
-
-Bytes Pcm16(const std::vector<int16_t>& samples) {
-    Bytes out;
-    for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
-    return out;
-}
-
-Bytes Wave(const Fmt& f, const Bytes& data) {
-    return Riff({Chunk("fmt ", FmtBody(f)), Chunk("data", data)});
-}
 
 struct Loaded {
     bool ok = false;
@@ -109,20 +50,20 @@ std::vector<int16_t> Heard(const Bytes& file, AudioFormat device, size_t frames)
 
 TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
     const AudioFormat stereo{22050, 2}, mono{22050, 1};
-    Fmt eightBitMono;
+    WaveFmt eightBitMono;
     eightBitMono.channels = 1;
     eightBitMono.bits = 8;
-    Fmt monoAt11025;
+    WaveFmt monoAt11025;
     monoAt11025.channels = 1;
     monoAt11025.rate = 11025;
-    Fmt monoAt44100 = monoAt11025;
+    WaveFmt monoAt44100 = monoAt11025;
     monoAt44100.rate = 44100;
-    Fmt extensible;
+    WaveFmt extensible;
     extensible.extensible = true;
     std::vector<Bytes> junk;
-    for (int i = 0; i < 10000; ++i) junk.push_back(Chunk("JUNK", {}));
-    junk.push_back(Chunk("fmt ", FmtBody(Fmt())));
-    junk.push_back(Chunk("data", Pcm16({3, 4})));
+    for (int i = 0; i < 10000; ++i) junk.push_back(WaveChunk("JUNK", {}));
+    junk.push_back(WaveChunk("fmt ", WaveFmtBody(WaveFmt())));
+    junk.push_back(WaveChunk("data", Pcm16({3, 4})));
     struct Case {
         const char* what;
         Bytes file;
@@ -131,27 +72,28 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
     };
     // clang-format off
     const Case cases[] = {
-        {"16-bit stereo as it is", Wave(Fmt(), Pcm16({1, -2, 32767, -32768})), stereo,
+        {"16-bit stereo as it is", WaveFile(WaveFmt(), Pcm16({1, -2, 32767, -32768})), stereo,
          {1, -2, 32767, -32768}},
-        {"8-bit is unsigned, centred on 0x80", Wave(eightBitMono, {0x00, 0x80, 0xFF}), stereo,
+        {"8-bit is unsigned, centred on 0x80", WaveFile(eightBitMono, {0x00, 0x80, 0xFF}), stereo,
          {-32768, -32768, 0, 0, 32512, 32512}},
-        {"stereo to mono averages", Wave(Fmt(), Pcm16({100, 300, -32768, -32768})), mono,
+        {"stereo to mono averages", WaveFile(WaveFmt(), Pcm16({100, 300, -32768, -32768})), mono,
          {200, -32768}},
-        {"doubling the rate puts midpoints between", Wave(monoAt11025, Pcm16({0, 1000, -1000})),
-         mono, {0, 500, 1000, 0, -1000, -1000}},
+        {"doubling the rate puts midpoints between",
+         WaveFile(monoAt11025, Pcm16({0, 1000, -1000})), mono, {0, 500, 1000, 0, -1000, -1000}},
         {"halving the rate keeps every other frame",
-         Wave(monoAt44100, Pcm16({1, 2, 3, 4, 5})), mono, {1, 3, 5}},
-        {"extensible PCM", Wave(extensible, Pcm16({5, 6})), stereo, {5, 6}},
+         WaveFile(monoAt44100, Pcm16({1, 2, 3, 4, 5})), mono, {1, 3, 5}},
+        {"extensible PCM", WaveFile(extensible, Pcm16({5, 6})), stereo, {5, 6}},
         {"other chunks, one of odd length, and data before fmt",
-         Riff({Chunk("LIST", {1, 2, 3}), Chunk("data", Pcm16({9, 8})),
-               Chunk("fmt ", FmtBody(Fmt()))}),
+         RiffWave({WaveChunk("LIST", {1, 2, 3}), WaveChunk("data", Pcm16({9, 8})),
+                   WaveChunk("fmt ", WaveFmtBody(WaveFmt()))}),
          stereo, {9, 8}},
         {"a data chunk of odd length keeps its whole frames",
-         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", {1, 0, 2, 0, 3})}), stereo, {1, 2}},
-        {"ten thousand empty chunks first", Riff(junk), stereo, {3, 4}},
+         RiffWave({WaveChunk("fmt ", WaveFmtBody(WaveFmt())), WaveChunk("data", {1, 0, 2, 0, 3})}),
+         stereo, {1, 2}},
+        {"ten thousand empty chunks first", RiffWave(junk), stereo, {3, 4}},
         {"a cut chunk after the data is not looked into",
-         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({7, 6})),
-               Chunk("LIST", {1, 2}, 1000)}),
+         RiffWave({WaveChunk("fmt ", WaveFmtBody(WaveFmt())), WaveChunk("data", Pcm16({7, 6})),
+                   WaveChunk("LIST", {1, 2}, 1000)}),
          stereo, {7, 6}},
     };
     // clang-format on
@@ -167,27 +109,27 @@ TEST(WaveFiles, PlayConvertedToTheDeviceFormat) {
 }
 
 TEST(WaveFiles, RefuseWhatCannotPlayAndSayWhy) {
-    Fmt floatSamples;
+    WaveFmt floatSamples;
     floatSamples.tag = 3;
     floatSamples.bits = 32;
-    Fmt extensibleFloat;
+    WaveFmt extensibleFloat;
     extensibleFloat.extensible = true;
     extensibleFloat.subTag = 3;
-    Fmt adpcm;
+    WaveFmt adpcm;
     adpcm.tag = 2;
-    Fmt threeChannels;
+    WaveFmt threeChannels;
     threeChannels.channels = 3;
-    Fmt twentyFourBits;
+    WaveFmt twentyFourBits;
     twentyFourBits.bits = 24;
-    Fmt noRate;
+    WaveFmt noRate;
     noRate.rate = 0;
-    Fmt tooFast;
+    WaveFmt tooFast;
     tooFast.rate = 384001;
-    Fmt badBlock;
+    WaveFmt badBlock;
     badBlock.blockAlign = 3;
-    Bytes shortFmt = FmtBody(Fmt());
+    Bytes shortFmt = WaveFmtBody(WaveFmt());
     shortFmt.resize(14);
-    Bytes notWave = Wave(Fmt(), Pcm16({1, 2}));
+    Bytes notWave = WaveFile(WaveFmt(), Pcm16({1, 2}));
     notWave[8] = 'X';
     struct Case {
         const char* what;
@@ -198,27 +140,30 @@ TEST(WaveFiles, RefuseWhatCannotPlayAndSayWhy) {
         {"empty", {}, "not a RIFF WAVE file"},
         {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a RIFF WAVE file"},
         {"not WAVE", notWave, "not a RIFF WAVE file"},
-        {"no fmt", Riff({Chunk("data", Pcm16({1, 2}))}), "no fmt chunk"},
-        {"fmt too short", Riff({Chunk("fmt ", shortFmt), Chunk("data", Pcm16({1, 2}))}),
+        {"no fmt", RiffWave({WaveChunk("data", Pcm16({1, 2}))}), "no fmt chunk"},
+        {"fmt too short", RiffWave({WaveChunk("fmt ", shortFmt), WaveChunk("data", Pcm16({1, 2}))}),
          "fmt chunk is cut short"},
-        {"fmt cut by the end of the file", Riff({Chunk("fmt ", FmtBody(Fmt()), 100)}),
-         "fmt chunk is cut short"},
-        {"no data", Riff({Chunk("fmt ", FmtBody(Fmt()))}), "no data chunk"},
+        {"fmt cut by the end of the file",
+         RiffWave({WaveChunk("fmt ", WaveFmtBody(WaveFmt()), 100)}), "fmt chunk is cut short"},
+        {"no data", RiffWave({WaveChunk("fmt ", WaveFmtBody(WaveFmt()))}), "no data chunk"},
         {"data cut by the end of the file",
-         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({1, 2, 3}), 400)}),
+         RiffWave(
+             {WaveChunk("fmt ", WaveFmtBody(WaveFmt())), WaveChunk("data", Pcm16({1, 2, 3}), 400)}),
          "data chunk claims more bytes than the file holds"},
         {"data claiming 4 GiB",
-         Riff({Chunk("fmt ", FmtBody(Fmt())), Chunk("data", Pcm16({1, 2, 3, 4}), 0xFFFFFF00u)}),
+         RiffWave({WaveChunk("fmt ", WaveFmtBody(WaveFmt())),
+                   WaveChunk("data", Pcm16({1, 2, 3, 4}), 0xFFFFFF00u)}),
          "data chunk claims more bytes than the file holds"},
-        {"float", Wave(floatSamples, Pcm16({0, 0, 0, 0})), "not integer PCM"},
-        {"extensible float", Wave(extensibleFloat, Pcm16({0, 0})), "not integer PCM"},
-        {"ADPCM", Wave(adpcm, Pcm16({0, 0})), "not integer PCM"},
-        {"three channels", Wave(threeChannels, Pcm16({0, 0, 0})), "neither one nor two channels"},
-        {"24 bits", Wave(twentyFourBits, {0, 0, 0, 0, 0, 0}), "neither 8 nor 16 bits"},
-        {"rate 0", Wave(noRate, Pcm16({0, 0})), "sample rate is out of range"},
-        {"rate past 384 kHz", Wave(tooFast, Pcm16({0, 0})), "sample rate is out of range"},
-        {"block size", Wave(badBlock, Pcm16({0, 0})), "block size does not fit"},
-        {"no whole frame", Wave(Fmt(), {1, 2, 3}), "holds no samples"},
+        {"float", WaveFile(floatSamples, Pcm16({0, 0, 0, 0})), "not integer PCM"},
+        {"extensible float", WaveFile(extensibleFloat, Pcm16({0, 0})), "not integer PCM"},
+        {"ADPCM", WaveFile(adpcm, Pcm16({0, 0})), "not integer PCM"},
+        {"three channels", WaveFile(threeChannels, Pcm16({0, 0, 0})),
+         "neither one nor two channels"},
+        {"24 bits", WaveFile(twentyFourBits, {0, 0, 0, 0, 0, 0}), "neither 8 nor 16 bits"},
+        {"rate 0", WaveFile(noRate, Pcm16({0, 0})), "sample rate is out of range"},
+        {"rate past 384 kHz", WaveFile(tooFast, Pcm16({0, 0})), "sample rate is out of range"},
+        {"block size", WaveFile(badBlock, Pcm16({0, 0})), "block size does not fit"},
+        {"no whole frame", WaveFile(WaveFmt(), {1, 2, 3}), "holds no samples"},
     };
     for (const Case& c : cases) {
         const Loaded l = Load(c.file);
@@ -230,9 +175,10 @@ TEST(WaveFiles, RefuseWhatCannotPlayAndSayWhy) {
 // Every prefix of a file with several chunks loads whole or is refused; the
 // sanitizer build catches any read past the end.
 TEST(WaveFiles, AnyCutOfAFileLoadsWholeOrNotAtAll) {
-    const Bytes data = Chunk("data", Pcm16({1, 2, 3, 4, 5, 6}));
-    const Bytes file = Riff({Chunk("LIST", {1, 2, 3, 4, 5}), Chunk("fmt ", FmtBody(Fmt())), data,
-                             Chunk("LIST", {7, 7, 7})});
+    const Bytes data = WaveChunk("data", Pcm16({1, 2, 3, 4, 5, 6}));
+    const Bytes file =
+        RiffWave({WaveChunk("LIST", {1, 2, 3, 4, 5}), WaveChunk("fmt ", WaveFmtBody(WaveFmt())),
+                  data, WaveChunk("LIST", {7, 7, 7})});
     const size_t dataEnd = file.size() - 12;
     for (size_t length = 0; length <= file.size(); ++length) {
         SCOPED_TRACE(length);
