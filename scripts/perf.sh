@@ -50,10 +50,6 @@ done
 
 . "$root/scripts/lib/real_window.sh"
 make_work velmora-perf
-fail() {
-    echo "perf: $*" >&2
-    exit 1
-}
 private_game_surroundings
 if [ -n "${PERF_SCALE:-}" ]; then
     [[ $PERF_SCALE =~ ^[1-4]$ ]] || fail "PERF_SCALE is '$PERF_SCALE', not 1 to 4"
@@ -181,10 +177,7 @@ frame_rate() {
 }
 
 # Quicker than the tests' press: the figures were taken with these holds.
-press() {
-    hold_key "$1" 0.06
-    sleep 0.06
-}
+press_s=0.06
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
@@ -215,7 +208,7 @@ to_the_full_board() {
 focused_window() {
     # With no window manager the window has no focus, and the game waits
     # for it.
-    window=$(window_by_class D123987X 5)
+    window=$(window_by_class "$velmora_class" 5)
     [ -n "$window" ] || fail "the game's window cannot be found"
     focus "$window"
 }

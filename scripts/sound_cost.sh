@@ -28,10 +28,6 @@ game=$(realpath "${SOUND_COST_GAME:-$build/velmora}")
 
 . "$root/scripts/lib/real_window.sh"
 make_work velmora-sound-cost
-fail() {
-    echo "sound_cost: $*" >&2
-    exit 1
-}
 private_game_surroundings
 if [ "${SOUND_COST_SOUND:-dummy}" = pulseaudio ]; then
     . "$root/scripts/lib/sound_server.sh"

@@ -270,10 +270,13 @@ hold_key() {
     xdotool keyup "$1"
 }
 
-# press KEY: held long enough to be seen in a frame, then released as long.
+# press KEY: held long enough to be seen in a frame, then released as long;
+# press_s (0.1) seconds each way, shorter where a script only needs the game
+# to see it.
+press_s=0.1
 press() {
-    hold_key "$1" 0.1
-    sleep 0.1
+    hold_key "$1" "$press_s"
+    sleep "$press_s"
 }
 
 # screenshot [WINDOW]: the picture of WINDOW (by default $window) as the
@@ -301,11 +304,12 @@ await_frame() {
     return 1
 }
 
-# fail MESSAGE: says so with the end of every game folder's log, exits 1.
+# fail MESSAGE: says so with the end of every game folder's log (and of a
+# sound server's, sound_server.sh), exits 1.
 fail() {
     echo "FAIL: $*"
     local log
-    [ -n "$work" ] && for log in "$work"/*/Log.txt; do
+    [ -n "$work" ] && for log in "$work"/*/Log.txt "$work"/*/server.log; do
         [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
     done
     exit 1

@@ -23,7 +23,6 @@ root=$(realpath "$2")
 shift 2
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(pulse pulse-busy pipewire pipewire-busy frozen killed)
-class=D123987X
 music="$root/sozai/Beat Rush.wav"
 match="$root/testing/recording_match.py"
 . "$root/scripts/lib/real_window.sh"
@@ -52,11 +51,6 @@ stop_stress() {
 }
 on_cleanup stop_stress
 
-fail() {
-    echo "FAIL: $*"
-    show_logs "$dir/Log.txt" "${sound_dir:-/nonexistent}/server.log"
-    exit 1
-}
 
 # start_game NAME: the game in a fresh folder, its window focused so that the
 # frames run.
@@ -65,7 +59,7 @@ start_game() {
     (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
-    window=$(window_by_class "$class" 10)
+    window=$(window_by_class "$velmora_class" 10)
     [ -n "$window" ] || fail "$1: no window within 10 s"
     focus "$window" 2>/dev/null
 }
