@@ -179,18 +179,18 @@ frame_rate() {
 # Quicker than the tests' press: the figures were taken with these holds.
 press_s=0.06
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
-sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
+# Every measurement is one "NAME VALUE" line in one file; the report at the
+# end is a table over them.
+samples="$work/samples.txt"
+sample() { echo "$1 $2" >>"$samples"; }
 
-game_windows=() game_pictures=() base_windows=() base_pictures=()
 for _ in $(seq "$starts"); do
     launch game "$game"
     game_size=$(sed -n 's/.*window open: \([0-9]*x[0-9]*\) .*/\1/p' "$dir/stderr.txt" | head -n 1)
-    game_windows+=("$window_ms") game_pictures+=("$picture_ms")
+    sample game_windows "$window_ms"; sample game_pictures "$picture_ms"
     finish
     launch baseline "$baseline"
-    base_windows+=("$window_ms") base_pictures+=("$picture_ms")
+    sample base_windows "$window_ms"; sample base_pictures "$picture_ms"
     finish
 done
 
@@ -213,43 +213,37 @@ focused_window() {
     focus "$window"
 }
 
-declare -a title_program title_x board_program board_x base_program base_x
-declare -a floor_program floor_x game_rss base_rss game_fps base_fps floor_fps
-declare -a title_main title_proc board_main board_proc
-declare -a after_title_program after_title_main after_title_proc
-declare -a after_board_program after_board_main after_board_proc
-declare -a latency_held latency_running running_fps
 for _ in $(seq "$runs"); do
     launch game "$game"
     focused_window
     sleep 1
     hold_steady
-    title_program+=("$program_pct") title_x+=("$xserver_pct")
-    title_main+=("$main_wps") title_proc+=("$process_wps")
+    sample title_program "$program_pct"; sample title_x "$xserver_pct"
+    sample title_main "$main_wps"; sample title_proc "$process_wps"
     to_the_full_board
     sleep 1
     hold_steady
-    board_program+=("$program_pct") board_x+=("$xserver_pct")
-    board_main+=("$main_wps") board_proc+=("$process_wps")
+    sample board_program "$program_pct"; sample board_x "$xserver_pct"
+    sample board_main "$main_wps"; sample board_proc "$process_wps"
     # The music plays from the start, so this peak includes it.
-    game_rss+=("$(peak_rss_mib)")
+    sample game_rss "$(peak_rss_mib)"
     # The marker stands over the last column.
-    latency_held+=("$(key_latency_ms 340 Left Right)")
+    sample latency_held "$(key_latency_ms 340 Left Right)"
     finish
-    game_fps+=("$(frame_rate)")
+    sample game_fps "$(frame_rate)"
 
     # The same after the music has ended.
     launch game "$game"
     focused_window
     sleep_until_age "$music_s"
     hold_steady
-    after_title_program+=("$program_pct") after_title_main+=("$main_wps")
-    after_title_proc+=("$process_wps")
+    sample after_title_program "$program_pct"; sample after_title_main "$main_wps"
+    sample after_title_proc "$process_wps"
     to_the_full_board
     sleep 1
     hold_steady
-    after_board_program+=("$program_pct") after_board_main+=("$main_wps")
-    after_board_proc+=("$process_wps")
+    sample after_board_program "$program_pct"; sample after_board_main "$main_wps"
+    sample after_board_proc "$process_wps"
     finish
 
     # Running, never held: the latency a frame loop gives, and its rate.
@@ -257,80 +251,98 @@ for _ in $(seq "$runs"); do
     focused_window
     sleep 0.5
     press Return
-    latency_running+=("$(key_latency_ms 110 Right Left)")
+    sample latency_running "$(key_latency_ms 110 Right Left)"
     finish
-    running_fps+=("$(frame_rate)")
+    sample running_fps "$(frame_rate)"
 
     launch baseline "$baseline"
     sleep 1
     hold_steady
-    base_program+=("$program_pct") base_x+=("$xserver_pct")
-    base_rss+=("$(peak_rss_mib)")
+    sample base_program "$program_pct"; sample base_x "$xserver_pct"
+    sample base_rss "$(peak_rss_mib)"
     finish
-    base_fps+=("$(frame_rate)")
+    sample base_fps "$(frame_rate)"
 
     launch floor "$floor"
     sleep 1
     hold_steady
-    floor_program+=("$program_pct") floor_x+=("$xserver_pct")
+    sample floor_program "$program_pct"; sample floor_x "$xserver_pct"
     finish
-    floor_fps+=("$(frame_rate)")
+    sample floor_fps "$(frame_rate)"
 done
 
-game_window=$(median "${game_windows[@]}") game_picture=$(median "${game_pictures[@]}")
-base_window=$(median "${base_windows[@]}") base_picture=$(median "${base_pictures[@]}")
-tp=$(median "${title_program[@]}") tx=$(median "${title_x[@]}")
-bp=$(median "${board_program[@]}") bx=$(median "${board_x[@]}")
-sp=$(median "${base_program[@]}") sx=$(median "${base_x[@]}")
-fp=$(median "${floor_program[@]}") fx=$(median "${floor_x[@]}")
-base_total=$(sum "$sp" "$sx")
-floor_total=$(sum "$fp" "$fx")
-title_total=$(sum "$tp" "$tx")
-board_total=$(sum "$bp" "$bx")
+# The figures, in the order they are printed: "NAME HOW A [B] UNIT", where
+# HOW is median (of the samples named A), or sum, ratio or minus of the
+# figures A and B printed above.
+figures="
+window_game median game_windows ms
+window_baseline median base_windows ms
+window_game_vs_baseline ratio window_game window_baseline x
+picture_game median game_pictures ms
+picture_baseline median base_pictures ms
+picture_game_minus_baseline minus picture_game picture_baseline ms
+cpu_title_program median title_program %
+cpu_title_xserver median title_x %
+cpu_title_total sum cpu_title_program cpu_title_xserver %
+cpu_board_program median board_program %
+cpu_board_xserver median board_x %
+cpu_board_total sum cpu_board_program cpu_board_xserver %
+cpu_baseline_program median base_program %
+cpu_baseline_xserver median base_x %
+cpu_baseline_total sum cpu_baseline_program cpu_baseline_xserver %
+cpu_floor_program median floor_program %
+cpu_floor_xserver median floor_x %
+cpu_floor_total sum cpu_floor_program cpu_floor_xserver %
+cpu_floor_vs_baseline ratio cpu_floor_total cpu_baseline_total x
+cpu_title_vs_baseline ratio cpu_title_total cpu_baseline_total x
+cpu_board_vs_baseline ratio cpu_board_total cpu_baseline_total x
+cpu_title_vs_floor ratio cpu_title_total cpu_floor_total x
+cpu_board_vs_floor ratio cpu_board_total cpu_floor_total x
+peak_rss_game median game_rss MiB
+peak_rss_baseline median base_rss MiB
+peak_rss_game_vs_baseline ratio peak_rss_game peak_rss_baseline x
+fps_game median game_fps frames/s
+fps_baseline median base_fps frames/s
+fps_floor median floor_fps frames/s
+fps_game_never_held median running_fps frames/s
+wakeups_title_main median title_main /s
+wakeups_title_process median title_proc /s
+wakeups_board_main median board_main /s
+wakeups_board_process median board_proc /s
+cpu_title_after_music_program median after_title_program %
+wakeups_title_after_music_main median after_title_main /s
+wakeups_title_after_music_process median after_title_proc /s
+cpu_board_after_music_program median after_board_program %
+wakeups_board_after_music_main median after_board_main /s
+wakeups_board_after_music_process median after_board_proc /s
+key_to_pixels_board_idle median latency_held ms
+key_to_pixels_board_running median latency_running ms
+"
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "window_game_size: $game_size"
-echo "window_game: $game_window ms"
-echo "window_baseline: $base_window ms"
-echo "window_game_vs_baseline: $(ratio "$game_window" "$base_window") x"
-echo "picture_game: $game_picture ms"
-echo "picture_baseline: $base_picture ms"
-echo "picture_game_minus_baseline: $(awk -v a="$game_picture" -v b="$base_picture" 'BEGIN { printf "%.1f", a - b }') ms"
-echo "cpu_title_program: $tp %"
-echo "cpu_title_xserver: $tx %"
-echo "cpu_title_total: $title_total %"
-echo "cpu_board_program: $bp %"
-echo "cpu_board_xserver: $bx %"
-echo "cpu_board_total: $board_total %"
-echo "cpu_baseline_program: $sp %"
-echo "cpu_baseline_xserver: $sx %"
-echo "cpu_baseline_total: $base_total %"
-echo "cpu_floor_program: $fp %"
-echo "cpu_floor_xserver: $fx %"
-echo "cpu_floor_total: $floor_total %"
-echo "cpu_floor_vs_baseline: $(ratio "$floor_total" "$base_total") x"
-echo "cpu_title_vs_baseline: $(ratio "$title_total" "$base_total") x"
-echo "cpu_board_vs_baseline: $(ratio "$board_total" "$base_total") x"
-echo "cpu_title_vs_floor: $(ratio "$title_total" "$floor_total") x"
-echo "cpu_board_vs_floor: $(ratio "$board_total" "$floor_total") x"
-echo "peak_rss_game: $(median "${game_rss[@]}") MiB"
-echo "peak_rss_baseline: $(median "${base_rss[@]}") MiB"
-echo "peak_rss_game_vs_baseline: $(ratio "$(median "${game_rss[@]}")" "$(median "${base_rss[@]}")") x"
-# Held, the game shows a frame only when something changed: over a run
-# with holds this rate is lower; fps_game_never_held is its pacing.
-echo "fps_game: $(median "${game_fps[@]}") frames/s"
-echo "fps_baseline: $(median "${base_fps[@]}") frames/s"
-echo "fps_floor: $(median "${floor_fps[@]}") frames/s"
-echo "fps_game_never_held: $(median "${running_fps[@]}") frames/s"
-echo "wakeups_title_main: $(median "${title_main[@]}") /s"
-echo "wakeups_title_process: $(median "${title_proc[@]}") /s"
-echo "wakeups_board_main: $(median "${board_main[@]}") /s"
-echo "wakeups_board_process: $(median "${board_proc[@]}") /s"
-echo "cpu_title_after_music_program: $(median "${after_title_program[@]}") %"
-echo "wakeups_title_after_music_main: $(median "${after_title_main[@]}") /s"
-echo "wakeups_title_after_music_process: $(median "${after_title_proc[@]}") /s"
-echo "cpu_board_after_music_program: $(median "${after_board_program[@]}") %"
-echo "wakeups_board_after_music_main: $(median "${after_board_main[@]}") /s"
-echo "wakeups_board_after_music_process: $(median "${after_board_proc[@]}") /s"
-echo "key_to_pixels_board_idle: $(median "${latency_held[@]}") ms"
-echo "key_to_pixels_board_running: $(median "${latency_running[@]}") ms"
+# fps_game: held, the game shows a frame only when something changed, so
+# over a run with holds the rate is lower; fps_game_never_held is its pacing.
+awk -v figures="$figures" '
+    { all[$1] = all[$1] " " $2 }
+    function median(name,   v, n, i, j, t) {
+        n = split(all[name], v, " ")
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n ? v[int((n + 1) / 2)] : "none"
+    }
+    END {
+        lines = split(figures, line, "\n")
+        for (l = 1; l <= lines; l++) {
+            if (split(line[l], f, " ") == 0) continue
+            a = got[f[3]] + 0; b = got[f[4]] + 0
+            if (f[2] == "median") { got[f[1]] = median(f[3]); unit = f[4] }
+            else {
+                unit = f[5]
+                if (f[2] == "sum") got[f[1]] = sprintf("%.2f", a + b)
+                else if (f[2] == "minus") got[f[1]] = sprintf("%.1f", a - b)
+                else got[f[1]] = b > 0 ? sprintf("%.2f", a / b) : "inf"
+            }
+            print f[1] ": " got[f[1]] " " unit
+        }
+    }' "$samples"
