@@ -174,6 +174,19 @@ game_dir() {
     echo "$dir"
 }
 
+# start_game_window NAME: $velmora in a fresh game_dir NAME of $root, its
+# standard error in stderr.txt there, and its window; sets dir, game_pid and
+# window, or fails when no window comes within 10 s.
+# shellcheck disable=SC2154 # velmora and root are the sourcing script's
+start_game_window() {
+    dir=$(game_dir "$1" "$root")
+    (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
+    game_pid=$!
+    track_pid "$game_pid"
+    window=$(window_by_class "$velmora_class" 10)
+    [ -n "$window" ] || fail "$1: no window appeared within 10 s"
+}
+
 # wait_end PID SECONDS: 0 once PID has ended, its status in $end_status;
 # 1 when it still runs after SECONDS.
 # shellcheck disable=SC2034 # end_status is for the caller

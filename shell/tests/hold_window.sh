@@ -26,12 +26,7 @@ wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 # start NAME: a fresh game in its own folder, its window focused and the
 # title's cursor shown; sets dir, game_pid and window.
 start() {
-    dir=$(game_dir "$1" "$root")
-    (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
-    game_pid=$!
-    track_pid "$game_pid"
-    window=$(window_by_class "$velmora_class" 10)
-    [ -n "$window" ] || fail "$1: no window appeared within 10 s"
+    start_game_window "$1"
     wmctrl -ia "$window"
     await_white 300 || fail "$1: no cursor at the start row; see $shot"
 }

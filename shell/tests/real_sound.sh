@@ -55,12 +55,7 @@ on_cleanup stop_stress
 # start_game NAME: the game in a fresh folder, its window focused so that the
 # frames run.
 start_game() {
-    dir=$(game_dir "$1" "$root")
-    (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
-    game_pid=$!
-    track_pid "$game_pid"
-    window=$(window_by_class "$velmora_class" 10)
-    [ -n "$window" ] || fail "$1: no window within 10 s"
+    start_game_window "$1"
     focus "$window" 2>/dev/null
 }
 
