@@ -104,8 +104,9 @@ protected:
 
     std::string Log() const { return ReadAll(dir_ / "Log.txt"); }
 
-    // The device thread's lines reach the log from the game's thread, as
-    // once a frame in the game: true once the log holds text past after.
+    // The device thread logs its own lines; the feeder's reach the log from
+    // the game's thread, as once a frame in the game: true once the log
+    // holds text past after.
     bool AwaitLine(const std::string& text, size_t after = 0) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (Log().find(text, after) == std::string::npos) {
@@ -134,8 +135,9 @@ TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBa
     WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 / 2; })));
     const int handle = LoadSoundFile("tune.wav", 1, -1);
     ASSERT_GT(handle, 0) << Log();
-    ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
+    // Taken before the play: the device thread may open and say so at once.
     const size_t resumed = Log().size();
+    ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
     EXPECT_TRUE(AwaitLine("audio open: SDL's dummy driver", resumed)) << Log();
     // Half a second of sound and a second of nothing later, paused again.
     EXPECT_TRUE(AwaitLine("sound paused: nothing plays", paused + 1)) << Log();
