@@ -31,7 +31,14 @@ export WINEPREFIX=${VELMORA_E2E_WINEPREFIX:-$(dirname "$velmora")/wine-e2e}
 export WINEDEBUG=-all
 # No Mono or Gecko installer: there is no network, and nothing needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-stop_wine() { wineserver -k 2>/dev/null; }
+# Ends this prefix's Wine session and waits until it is gone, so that the
+# next program starts a new one: a session begun without a display keeps a
+# desktop that can make no window, and a game started within the second
+# after would join it and fail ("the window cannot be created").
+stop_wine() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+}
 on_cleanup stop_wine
 
 # ALSA's file plugin is the sound card: what the game plays lands in a file.
@@ -93,7 +100,9 @@ if [ -n "$linux_replay" ]; then
     pass "velmora-replay.exe draws the title, menu, board and won match pixel for pixel as on Linux"
 fi
 
-# --- A display of our own (VELMORA_DISPLAYS="FIRST LAST" for another range).
+# --- A display of our own (VELMORA_DISPLAYS="FIRST LAST" for another range);
+# the replays' display-less session ends first.
+stop_wine
 start_display_or_fail 90 120
 
 # --- The window: what X and what Windows say of it.
@@ -189,7 +198,7 @@ stop_wine
 xvfb_screen=2560x1440x24
 start_display_or_fail 90 120
 dpi_key='HKCU\Control Panel\Desktop'
-reset_dpi() { wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; wineserver -k 2>/dev/null; }
+reset_dpi() { wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; stop_wine; }
 on_cleanup reset_dpi
 wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
     fail "LogPixels cannot be set in Wine's registry"
