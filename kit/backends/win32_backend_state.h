@@ -13,6 +13,7 @@ struct Win32WindowState {
     bool quit = false;
     bool focused = false;
     bool minimised = false;
+    bool resized = false;  // a new picture of the new size waits to be sent
     int pictureWidth = 0;  // the frame's size, before any scale
     int pictureHeight = 0;
 };
@@ -29,10 +30,10 @@ void Win32ForgetKeys();
 
 // The last frame shown, enlarged to the window's client area in a DIB
 // section of that size, so that WM_PAINT can put it back at any time.
-// Win32FrameResize follows the client area; the next present then sends
-// the whole frame.
+// Win32FrameResize follows the client area, true when it made a new
+// picture; the next present then sends the whole frame.
 bool Win32FrameStart(int clientWidth, int clientHeight);
-void Win32FrameResize(int clientWidth, int clientHeight);
+bool Win32FrameResize(int clientWidth, int clientHeight);
 void Win32FramePaint(HDC dc);
 void Win32FrameStop();
 

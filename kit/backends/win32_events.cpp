@@ -28,7 +28,9 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
             return 0;
         case WM_SIZE:
             state.minimised = wParam == SIZE_MINIMIZED;
-            if (!state.minimised) Win32FrameResize(LOWORD(lParam), HIWORD(lParam));
+            // A kit that holds an unchanging frame sends nothing until told.
+            if (!state.minimised && Win32FrameResize(LOWORD(lParam), HIWORD(lParam)))
+                state.resized = true;
             return 0;
         case kDpiChanged:
             Win32DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -72,8 +74,10 @@ BackendEvents BackendPollEvents() {
     BackendEvents events{};
     events.quit = state.quit || !state.window;
     events.active = state.window && state.focused && !state.minimised;
-    // WM_PAINT puts the last frame back by itself.
-    events.exposed = false;
+    // WM_PAINT puts the last frame back by itself, but a resize leaves the
+    // new picture black until the frame is sent again.
+    events.exposed = state.resized;
+    state.resized = false;
     return events;
 }
 

@@ -50,14 +50,16 @@ bool Win32FrameStart(int clientWidth, int clientHeight) {
     return true;
 }
 
-void Win32FrameResize(int clientWidth, int clientHeight) {
-    if (clientWidth <= 0 || clientHeight <= 0) return;
-    if (bits && clientWidth == bitsWidth && clientHeight == bitsHeight) return;
-    if (!Win32FrameStart(clientWidth, clientHeight) && !resizeFailureLogged) {
+bool Win32FrameResize(int clientWidth, int clientHeight) {
+    if (clientWidth <= 0 || clientHeight <= 0) return false;
+    if (bits && clientWidth == bitsWidth && clientHeight == bitsHeight) return false;
+    if (Win32FrameStart(clientWidth, clientHeight)) return true;
+    if (!resizeFailureLogged) {
         LogLine("no picture of %dx%d for the window can be made (error %lu)", clientWidth,
                 clientHeight, GetLastError());
         resizeFailureLogged = true;
     }
+    return false;
 }
 
 void Win32FramePaint(HDC dc) {

@@ -64,6 +64,19 @@ int RefreshHz(HWND window) {
     return hz < 24 || hz > 500 ? kDefaultRefreshHz : hz;
 }
 
+// The frame's size for a DPI is the system's estimate; where the window
+// really has another (a frame drawn for the old DPI, say), the outer size
+// is put right once so that the client area is exactly the picture's.
+void FitClientArea(HWND window, int clientWidth, int clientHeight) {
+    RECT client{}, outer{};
+    if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
+    const int moreWidth = clientWidth - (client.right - client.left);
+    const int moreHeight = clientHeight - (client.bottom - client.top);
+    if (moreWidth == 0 && moreHeight == 0) return;
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + moreWidth,
+                 outer.bottom - outer.top + moreHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::wstring Utf8ToWide(const char* utf8) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
     if (length <= 0) return std::wstring();
@@ -132,6 +145,7 @@ void Win32DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
     // that dragged it; WM_SIZE then gives the picture its new size.
     SetWindowPos(window, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea(window, state.pictureWidth * scale, state.pictureHeight * scale);
     LogLine("the window moved to a monitor of %u dpi: scale %d", dpi, scale);
 }
 

@@ -3,26 +3,29 @@
 # for the keys, ImageMagick for looking at what is shown, and velmora-replay
 # for what it should show. With a Linux velmora-replay as well, the Windows
 # frames are held against the Linux build's too.
-# Usage: e2e_wine.sh velmora.exe velmora-replay.exe velmora-win-probe.exe REPO_ROOT [LINUX_REPLAY]
+# Usage: e2e_wine.sh velmora.exe velmora-replay.exe velmora-win-probe.exe
+#                    velmora-win-dpi-probe.exe REPO_ROOT [LINUX_REPLAY]
 # VELMORA_E2E_WINEPREFIX names the Wine prefix, by default one of its own
 # beside velmora.exe: the unit tests' Wine server runs without a display.
 set -u
 
-if [ $# -ne 4 ] && [ $# -ne 5 ]; then
-    echo "usage: $0 velmora.exe velmora-replay.exe velmora-win-probe.exe REPO_ROOT [LINUX_REPLAY]" >&2
+if [ $# -ne 5 ] && [ $# -ne 6 ]; then
+    echo "usage: $0 velmora.exe velmora-replay.exe velmora-win-probe.exe" \
+         "velmora-win-dpi-probe.exe REPO_ROOT [LINUX_REPLAY]" >&2
     exit 2
 fi
 velmora=$(realpath "$1")
 replay=$(realpath "$2")
 probe=$(realpath "$3")
-root=$(realpath "$4")
-linux_replay=${5:+$(realpath "$5")}
+dpi_probe=$(realpath "$4")
+root=$(realpath "$5")
+linux_replay=${6:+$(realpath "$6")}
 caption=Velmora
 . "$root/scripts/lib/real_window.sh"
 
 need_tools "wine wine64 xvfb xdotool x11-utils imagemagick" \
     wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import /usr/bin/compare
-for program in "$velmora" "$replay" "$probe"; do
+for program in "$velmora" "$replay" "$probe" "$dpi_probe"; do
     [ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
 done
 
@@ -217,6 +220,30 @@ wait_end "$game_pid" 10 || fail "Esc did not end the game at LogPixels 192"
 xdotool keyup Escape
 reset_dpi
 pass "LogPixels 192: a 1280x960 client area, the title the replay's frame enlarged twice"
+
+# --- Moved to a monitor of twice the DPI while the kit holds an unchanging
+# frame: twice the size, and the frame enlarged at once, with no key to
+# wake the hold. The probe's frame: a white pixel at (1, 1), a red one at
+# (638, 478), on black.
+dpi_dir=$(game_dir dpi-change "$root")
+(cd "$dpi_dir" && exec wine "$dpi_probe" >"$dpi_dir/out.txt" 2>"$dpi_dir/stderr.txt") &
+game_pid=$!
+track_pid "$game_pid"
+window=$(window_by_name "^dpi-probe\$" 20)
+[ -n "$window" ] || fail "the DPI probe's window did not appear within 20 s"
+focus "$window" || fail "the DPI probe's window cannot be focused"
+wait_for_line "$dpi_dir/out.txt" "client: " 10 || fail "the DPI probe's window was not told of the new DPI"
+grep -q "client: 1280x960" "$dpi_dir/out.txt" ||
+    fail "after the move to 192 dpi the client area is not 1280x960: $(tr -d '\r' <"$dpi_dir/out.txt")"
+/usr/bin/convert -size 1280x960 xc:black -fill white -draw "rectangle 2,2 3,3" \
+    -fill red -draw "rectangle 1276,956 1277,957" -depth 8 "$work/dpi-twice.png"
+await_frame "$work/dpi-twice.png" 30 || fail "after the move to 192 dpi the frame is not shown enlarged twice; see $shot"
+grep -q "the window moved to a monitor of 192 dpi: scale 2" "$dpi_dir/Log.txt" || fail "Log.txt does not tell of the move"
+xdotool keydown Escape
+wait_end "$game_pid" 10 || fail "Esc did not end the DPI probe"
+xdotool keyup Escape
+[ "$end_status" -eq 0 ] || fail "the DPI probe exited with $end_status"
+pass "moved to 192 dpi while holding: a 1280x960 client area and the frame enlarged twice at once"
 
 # --- With no display Wine has no window to give: the game ends at once.
 ends_without_display "$root" 20 "the window cannot be created" wine "$velmora"
