@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kInactiveWaitMs = 100;
 constexpr uint64_t kInactiveRedrawMs = 500;
 
 // The game asks after the keys many times a frame. Within the millisecond
@@ -62,7 +61,9 @@ bool KitAwaitActive() {
             KitShowAgain();
             lastShow = now;
         }
-        BackendWaitEvents(kInactiveWaitMs);
+        // Any event ends the wait early; with none the process sleeps
+        // until the picture is next shown again.
+        BackendWaitEvents(static_cast<int>(kInactiveRedrawMs - (now - lastShow)));
     }
     return false;
 }
