@@ -25,6 +25,9 @@ SDL_Surface* PixelSurface(SdlWindowState& state, bool* fresh) {
         // swap would wait for the compositor.
         state.renderer = SDL_CreateRenderer(state.window, -1, 0);
         if (!state.renderer) return nullptr;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(state.renderer, &info) == 0)
+            LogLine("frames drawn in the window's pixels, shown by SDL's %s renderer", info.name);
     }
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(state.renderer, &width, &height) != 0) return nullptr;

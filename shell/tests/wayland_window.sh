@@ -67,7 +67,11 @@ start_weston() {
 # ($dir), its pid in $game_pid, once its title is up.
 start_game() {
     dir=$(game_dir "$1" "$root")
-    (cd "$dir" && exec env SDL_VIDEODRIVER=wayland "$velmora" >stderr.txt 2>&1) &
+    # Under the sanitizer build leaks are not looked for here: Mesa, libdecor
+    # and SDL's Wayland driver keep some to the end, Mesa's in a driver it
+    # unloads before LeakSanitizer could name it for a suppression.
+    (cd "$dir" && exec env SDL_VIDEODRIVER=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
     wait_for_line "$dir/Log.txt" "first picture shown" 10 "$game_pid" ||
