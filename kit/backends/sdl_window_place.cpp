@@ -61,7 +61,9 @@ int ChooseScale(SDL_Window* window, const SDL_Rect& area, int width, int height)
 int OutputScale(SDL_Window* window) {
     int points = 0, pixels = 0;
     SDL_GetWindowSize(window, &points, nullptr);
-    SDL_GetWindowSizeInPixels(window, &pixels, nullptr);
+    // Any window's on Wayland, despite the name; SDL_GetWindowSizeInPixels
+    // is not in SDL before 2.26.
+    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
     const int scale = points > 0 && pixels > points ? pixels / points : 1;
     LogLine("scale %d from the output's scale", scale);
     return scale;
