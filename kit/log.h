@@ -18,6 +18,8 @@
 //                                               launcher_window_test.sh
 //   "no display: ..."        sdl_window.cpp, headless_backend.cpp  e2e_window.sh
 //   "the window cannot be created (...)"  win32_window.cpp, sdl_window.cpp  e2e_wine.sh
+//   "window open: WxH on SDL's D driver"  sdl_window.cpp  perf.sh, wayland_window.sh
+//   "scale N from the output's scale"      sdl_window_place.cpp  wayland_window.sh
 //   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh

@@ -20,6 +20,12 @@ struct SdlWindowState {
     bool mustResend = false;  // the window's picture was lost: send it even if unchanged
     bool frameShown = false;  // a frame, the black one at the opening, is up
     bool lostNoted = false;   // the lost display has been logged
+    // On Wayland frames are drawn in the window's pixels, not its points,
+    // and shown through these (kit/backends/sdl_drawing_surface.cpp).
+    bool inPixels = false;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;
 };
 
 SdlWindowState& SdlWindow();
@@ -29,7 +35,14 @@ void SdlHandleEvent(const SDL_Event& event);
 
 // Sizes the hidden window at the desktop's whole-number scale, lowered
 // until it fits, and centres it on the primary monitor; returns the scale.
+// On Wayland only returns the output's scale, which the compositor applies.
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
+
+// The surface frames are enlarged into, fresh when it is new and holds
+// nothing yet, nullptr with SDL's error; and showing its rectangles.
+SDL_Surface* SdlDrawingSurface(bool* fresh);
+bool SdlShowDrawingSurface(const SDL_Rect* rects, int count);
+void SdlFreeDrawingSurface();
 
 // The X11 desktop beyond SDL (kit/backends/sdl_x11_desktop.cpp); empty,
 // false or nothing on Wayland and without Xlib.

@@ -57,15 +57,16 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
                     int count) {
     SdlWindowState& state = SdlWindow();
     if (!state.window || !pixels) return false;
-    // More rectangles than the damage set holds are not made; should they
-    // come, the whole frame goes.
-    const bool whole = state.mustResend || count > kMaxDamageRects;
-    if (!whole && count == 0) return true;
-    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (!state.mustResend && count == 0) return true;
+    bool fresh = false;
+    SDL_Surface* surface = SdlDrawingSurface(&fresh);
     if (!surface) {
         LogLine("the window has no surface (%s)", SDL_GetError());
         return false;
     }
+    // More rectangles than the damage set holds are not made; should they
+    // come, the whole frame goes.
+    const bool whole = state.mustResend || fresh || count > kMaxDamageRects;
     // A window the window manager made larger, or a new surface, shows
     // nothing of what was there before: black, then the whole frame.
     if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) {
@@ -96,7 +97,7 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
         LogLine("the frame cannot be copied to the window (%s)", SDL_GetError());
         return false;
     }
-    if (sending > 0 && SDL_UpdateWindowSurfaceRects(state.window, sent, sending) != 0) {
+    if (sending > 0 && !SdlShowDrawingSurface(sent, sending)) {
         LogLine("the window cannot be updated (%s)", SDL_GetError());
         return false;
     }

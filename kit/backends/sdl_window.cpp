@@ -62,12 +62,15 @@ bool BackendOpenWindow(int width, int height) {
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     state = SdlWindowState();
+    // On Wayland the window's size is in points, and the kit draws in the
+    // pixels of its output's scale.
+    state.inPixels = std::strcmp(driver, "wayland") == 0;
     // A fixed size, opened hidden so that the window manager finds the icon,
     // the decoration hints, the scaled size and the place in order when it
     // first sees the window.
-    state.window =
-        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                         width, height, SDL_WINDOW_HIDDEN);
+    state.window = SDL_CreateWindow(
+        "", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
+        SDL_WINDOW_HIDDEN | (state.inPixels ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
     if (!state.window) {
         LogLine("the window cannot be created (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -91,9 +94,11 @@ bool BackendOpenWindow(int width, int height) {
     state.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
     // The window shows its black drawing surface at once, while the game
     // is still loading; the first present then only sends what it drew.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(state.window)) {
+    bool fresh = false;
+    if (SDL_Surface* surface = SdlDrawingSurface(&fresh)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        if (SDL_UpdateWindowSurface(state.window) == 0) SdlNoteFrameShown();
+        const SDL_Rect all{0, 0, surface->w, surface->h};
+        if (SdlShowDrawingSurface(&all, 1)) SdlNoteFrameShown();
     }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
@@ -117,6 +122,7 @@ void BackendClose() {
         SdlReleaseInstance();
         return;
     }
+    SdlFreeDrawingSurface();
     if (state.window) {
         SDL_EnableScreenSaver();
         SDL_DestroyWindow(state.window);

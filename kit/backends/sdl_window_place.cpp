@@ -1,6 +1,6 @@
 // The window's size and place: a whole-number scale from the desktop's
 // setting, lowered until the window fits, and centred on the primary
-// monitor.
+// monitor; on Wayland the output's scale.
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
 #include "kit/window_scale.h"
@@ -36,14 +36,8 @@ SDL_Rect WorkArea(const SDL_Rect& monitor) {
 }
 
 // The whole-number scale of the window from the desktop's setting, lowered
-// until it fits. Wayland compositors scale a window by their output's
-// scale themselves, so there it stays 1.
-int ChooseScale(SDL_Window* window, const char* driver, const SDL_Rect& area, int width,
-                int height) {
-    if (std::strcmp(driver, "wayland") == 0) {
-        LogLine("scale 1: the compositor scales by its output's scale");
-        return 1;
-    }
+// until it fits.
+int ChooseScale(SDL_Window* window, const SDL_Rect& area, int width, int height) {
     const std::string resources = SdlX11Resources(window);
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -61,11 +55,26 @@ int ChooseScale(SDL_Window* window, const char* driver, const SDL_Rect& area, in
     return scale;
 }
 
+// A Wayland window's size is in points, its output's scale the pixels to a
+// point, and the compositor places it; what the window has of them is
+// known once it is created.
+int OutputScale(SDL_Window* window) {
+    int points = 0, pixels = 0;
+    SDL_GetWindowSize(window, &points, nullptr);
+    // Any window's on Wayland, despite the name; SDL_GetWindowSizeInPixels
+    // is not in SDL before 2.26.
+    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
+    const int scale = points > 0 && pixels > points ? pixels / points : 1;
+    LogLine("scale %d from the output's scale", scale);
+    return scale;
+}
+
 }  // namespace
 
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height) {
+    if (std::strcmp(driver, "wayland") == 0) return OutputScale(window);
     const SDL_Rect monitor = PrimaryMonitor(window);
-    const int scale = ChooseScale(window, driver, WorkArea(monitor), width, height);
+    const int scale = ChooseScale(window, WorkArea(monitor), width, height);
     if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
     if (monitor.w > 0 && monitor.h > 0)
         SDL_SetWindowPosition(window, monitor.x + (monitor.w - width * scale) / 2,
