@@ -2,8 +2,8 @@
 # The real window where desktops differ: a HiDPI screen, RandR monitors
 # sharing one output, an X server that goes away under the game, and
 # window managers that make the window larger than it asked to be, or keep
-# it as it is. What it
-# shows is held against velmora-replay's frames, enlarged by ImageMagick.
+# it as it is. What it shows is held against velmora-replay's frames,
+# enlarged by ImageMagick.
 # Usage: window_surroundings.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
 set -u
 
