@@ -3,11 +3,11 @@
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev unifont)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
-# libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox and wmctrl: window managers
-# that minimise, restore, cover, close and enlarge the window as a desktop does; real_sound.sh
-# wants the two sound servers, a recorder, numpy and a load to play under; weston: the
-# compositor of the native Wayland window test.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev libxtst-dev
+# libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox, icewm and wmctrl: window
+# managers that minimise, restore, cover, close and enlarge the window as a desktop does;
+# real_sound.sh wants the two sound servers, a recorder, numpy and a load to play under;
+# weston: the compositor of the native Wayland window test.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev libxtst-dev
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)

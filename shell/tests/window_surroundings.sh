@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real window where desktops differ: a HiDPI screen, RandR monitors
-# sharing one output, an X server that goes away under the game, and a
-# window manager that makes the window larger than it asked to be. What it
-# shows is held against velmora-replay's frames, enlarged by ImageMagick.
+# sharing one output, an X server that goes away under the game, and
+# window managers that make the window larger than it asked to be, or keep
+# it as it is. What it shows is held against velmora-replay's frames,
+# enlarged by ImageMagick.
 # Usage: window_surroundings.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
 set -u
 
@@ -12,8 +13,8 @@ velmora=$(realpath "$1")
 replay=$(realpath "$2")
 root=$(realpath "$3")
 
-need_tools "xvfb xdotool x11-utils x11-xserver-utils imagemagick fluxbox wmctrl" \
-    Xvfb xdotool xwininfo xdpyinfo xrdb xrandr fluxbox wmctrl /usr/bin/import "$convert" /usr/bin/compare
+need_tools "xvfb xdotool x11-utils x11-xserver-utils imagemagick fluxbox icewm openbox wmctrl" \
+    Xvfb xdotool xwininfo xdpyinfo xrdb xrandr fluxbox icewm openbox wmctrl /usr/bin/import "$convert" /usr/bin/compare
 make_work velmora-surroundings
 private_game_surroundings
 # VELMORA_DISPLAYS ("90 120"): the range of X display numbers to try.
@@ -181,43 +182,91 @@ tail -n +"$((lost + 1))" "$monitor_log" | tr -d '\r' | cut -d: -f2- |
 tail -n 1 "$monitor_log" | grep -q "kit ended" || fail "Log.txt does not end with the kit's end"
 pass "a lost X server: exit 0 within a second, Log.txt says so and ends whole"
 
-# --- A window manager that makes the window larger: maximised, then
-# full screen, and every frame of a few moves in each.
+# --- Window managers as players run them: maximised, full screen, back
+# again and an odd size, the picture held to the replay's frame at the size
+# each one gives, and every move played at one of them. Fluxbox enlarges
+# the window against its fixed size, IceWM only when full screen or told
+# a size, Openbox never ("larger": any size above 640x480).
+#   command  wmctrl's name  maximised  full screen  odd size  moves played
+window_managers=(
+    "fluxbox Fluxbox        larger     1920x1080    1001x703  full"
+    "icewm   IceWM          640x480    1920x1080    1001x703  odd"
+    "openbox Openbox        640x480    640x480      640x480   full"
+)
 xvfb_screen=1920x1080x24
 start_display "$display_from" "$display_to" || fail "no second Xvfb display could be started"
-HOME=$work/home fluxbox >"$work/fluxbox.log" 2>&1 &
-track_pid $!
-for _ in $(seq 50); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
+mkdir "$work/home"
+
+# settle SIZE BEFORE: waits for the window to be SIZE (WIDTHxHEIGHT, or
+# larger), and, where it may not be done yet (resizing twice) or may only
+# seem done (refusing, still BEFORE), a little longer; its geometry in x y w h.
+settle() {
+    if [ "$1" = larger ]; then
+        local tries=50
+        while [ "$(geometry | cut -d' ' -f3-)" = "640 480" ]; do
+            tries=$((tries - 1))
+            [ "$tries" -gt 0 ] || return 1
+            sleep 0.1
+        done
+    fi
+    if [ "$1" = larger ] || [ "$1" = "$2" ]; then sleep 0.3; fi
+    [ "$1" = larger ] || await_size "${1/x/ }" || return 1
+    read -r x y w h <<<"$(geometry)"
+}
+
+# as_placed FRAME: FRAME as the window of its present size should show it.
+as_placed() { expected "$1" "$w" "$h"; }
+
+# under STEP SIZE FRAME WMCTRL_ARGUMENT...: the step, the size it gives and
+# the picture it shows.
+under() {
+    local step=$1 size=$2 frame=$3
+    shift 3
+    wmctrl -i -r "$window" "$@" || fail "$wm: wmctrl cannot ask for $step"
+    settle "$size" "${w}x$h" || fail "$wm, $step: the window is $(geometry), not $size"
+    focus "$window"
+    as_placed "$frame"
+    await_frame "$expect" 50 ||
+        fail "$wm, $step ${w}x$h: not the frame centred at its largest whole scale on black; see $shot"
+    sizes+=" $step ${w}x$h"
+}
+
+for row in "${window_managers[@]}"; do
+    read -r wm wm_name maximised full odd moves_at <<<"$row"
+    HOME=$work/home "$wm" >"$work/$wm.log" 2>&1 &
+    wm_pid=$!
+    track_pid "$wm_pid"
+    # The one before leaves its name on the root window as it goes.
+    for _ in $(seq 50); do
+        wmctrl -m 2>/dev/null | grep -q "^Name: $wm_name" && break
+        sleep 0.1
+    done
+    wmctrl -m 2>/dev/null | grep -q "^Name: $wm_name" || fail "$wm did not start; see $work/$wm.log"
+    start_game "$(game_dir "wm-$wm" "$root")"
+    window=$(window_by_class "$velmora_class" 10)
+    [ -n "$window" ] || fail "under $wm no window appeared"
+    sizes=""
+    settle 640x480 "" || fail "under $wm the window is not 640x480 at first: $(geometry)"
+    focus "$window"
+    await_frame "$title" 50 || fail "under $wm the title is not the replay's frame; see $shot"
+    under maximised "$maximised" "$title" -b add,maximized_vert,maximized_horz
+    under "full screen" "$full" "$title" -b add,fullscreen
+    shown=$title
+    if [ "$moves_at" = full ]; then
+        play_moves as_placed
+        shown=${frames[${#frames[@]} - 1]}
+    fi
+    wmctrl -i -r "$window" -b remove,fullscreen
+    # Out of full screen it is maximised again; not a step of its own.
+    under normal 640x480 "$shown" -b remove,maximized_vert,maximized_horz
+    under "an odd size" "$odd" "$shown" -e 0,-1,-1,1001,703
+    [ "$moves_at" = odd ] && play_moves as_placed
+    pass "$wm:$sizes: the frame centred at the largest whole scale on black, every move at the $moves_at size"
+    focus "$window"
+    xdotool keydown Escape
+    wait_end "$game_pid" 5 || fail "Esc did not end the game under $wm"
+    xdotool keyup Escape
+    [ "$end_status" -eq 0 ] || fail "under $wm the game exited with $end_status"
+    kill "$wm_pid"
+    wait_end "$wm_pid" 5 || fail "$wm did not end"
 done
-wmctrl -m >/dev/null 2>&1 || fail "fluxbox did not start; see $work/fluxbox.log"
-wm=$(game_dir wm "$root")
-start_game "$wm"
-window=$(window_by_class "$velmora_class" 10)
-[ -n "$window" ] || fail "under fluxbox no window appeared (a new copy on a new server)"
-await_size "640 480" || fail "under fluxbox the window is not 640x480 at first"
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz || fail "wmctrl cannot maximise the window"
-tries=50
-while [ "$(geometry | cut -d' ' -f3-)" = "640 480" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "fluxbox did not maximise the window"
-    sleep 0.1
-done
-sleep 0.3
-read -r x y w h <<<"$(geometry)"
-focus "$window"
-expected "$title" "$w" "$h"
-await_frame "$expect" 50 || fail "maximised to ${w}x$h the title is not centred at its scale on black; see $shot"
-wmctrl -i -r "$window" -b add,fullscreen || fail "wmctrl cannot make the window full screen"
-await_size "1920 1080" || fail "fluxbox did not make the window full screen: $(geometry)"
-focus "$window"
-full() { expected "$1" 1920 1080; }
-full "$title"
-await_frame "$expect" 50 || fail "full screen the title is not twice its size centred on black; see $shot"
-play_moves full
-pass "fluxbox, maximised ${w}x$h and full screen: the frame centred at the largest whole scale on black, every move"
-xdotool keydown Escape
-wait_end "$game_pid" 5 || fail "Esc did not end the game under fluxbox"
-xdotool keyup Escape
-[ "$end_status" -eq 0 ] || fail "under fluxbox the game exited with $end_status"
