@@ -25,6 +25,7 @@ velmora_class=D123987X
 convert=/usr/bin/convert
 
 work=""
+keep_work=false  # a failed test leaves its folder
 # The screen start_display gives each Xvfb; a script may set another first.
 xvfb_screen=1024x768x24
 xvfb_pid=""
@@ -67,7 +68,7 @@ real_window_cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    if [ -n "$work" ]; then rm -rf "$work"; fi
+    if [ -n "$work" ] && ! $keep_work; then rm -rf "$work"; fi
 }
 
 # make_work STEM: a fresh $work under /tmp (no space in it: sanitizer options
@@ -318,13 +319,18 @@ await_frame() {
 }
 
 # fail MESSAGE: says so with the end of every game folder's log (and of a
-# sound server's, sound_server.sh), exits 1.
+# sound server's, sound_server.sh), exits 1. The work folder stays, so that
+# the screenshot or recording a message names can still be looked at.
 fail() {
     echo "FAIL: $*"
     local log
     [ -n "$work" ] && for log in "$work"/*/Log.txt "$work"/*/server.log; do
         [ -f "$log" ] && { echo "--- $log"; tail -n 20 "$log" | tr -d '\r'; }
     done
+    if [ -n "$work" ]; then
+        keep_work=true
+        echo "kept for a look: $work"
+    fi
     exit 1
 }
 
