@@ -7,6 +7,8 @@
 
 // The window class, which is also how a second copy finds the first.
 constexpr const wchar_t* kWin32WindowClass = L"D123987X";
+// WM_DPICHANGED, which headers for older Windows lack.
+constexpr UINT kWin32DpiChanged = 0x02E0;
 
 struct Win32WindowState {
     HWND window = nullptr;

@@ -3,13 +3,6 @@
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
 
-namespace {
-
-// WM_DPICHANGED, which headers for older Windows lack.
-constexpr UINT kDpiChanged = 0x02E0;
-
-}  // namespace
-
 LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32WindowState& state = Win32Window();
     // System keys go on to DefWindowProc below, for Alt+F4 and Alt+Space.
@@ -32,7 +25,7 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
             if (!state.minimised && Win32FrameResize(LOWORD(lParam), HIWORD(lParam)))
                 state.resized = true;
             return 0;
-        case kDpiChanged:
+        case kWin32DpiChanged:
             Win32DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_ERASEBKGND: return 1;  // the frame covers it all

@@ -5,6 +5,7 @@
 // with no key to wake the hold. The frame: black, a white pixel at (1, 1)
 // and a red one at (638, 478). Prints "client: WIDTHxHEIGHT" after the
 // change; ends on Esc.
+#include "kit/backends/win32_backend_state.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 
@@ -14,17 +15,15 @@
 
 namespace {
 
-constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr UINT kTwiceTheDpi = 192;
 constexpr UINT kChangeAfterMs = 500;
-constexpr wchar_t kWindowClass[] = L"D123987X";
 
 void CALLBACK MoveToTwiceTheDpi(HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
     // Windows suggests where the window goes; the top left keeps the larger
     // window on the screen.
     RECT suggested{0, 0, 1300, 1000};
-    SendMessageW(window, kDpiChanged, MAKEWPARAM(kTwiceTheDpi, kTwiceTheDpi),
+    SendMessageW(window, kWin32DpiChanged, MAKEWPARAM(kTwiceTheDpi, kTwiceTheDpi),
                  reinterpret_cast<LPARAM>(&suggested));
     RECT client{};
     GetClientRect(window, &client);
@@ -38,7 +37,7 @@ int main() {
     if (PlatformInit() != 0) return 1;
     SetWindowTitle("dpi-probe");
     SelectDrawTarget(kBackBuffer);
-    HWND window = FindWindowW(kWindowClass, nullptr);
+    HWND window = FindWindowW(kWin32WindowClass, nullptr);
     bool changeSet = false;
     // PumpMessages waits until the window is active, so the change comes
     // while the kit holds, not while it waits for the focus.
