@@ -2,7 +2,9 @@
 
 #include "kit/single_copy_lock.h"
 
+#include "kit/folder_walk.h"
 #include "kit/log.h"
+#include "kit/x11_display_name.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -44,18 +46,6 @@ std::string FileNamePart(const std::string& raw) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "hash%016llx", static_cast<unsigned long long>(hash));
     return hex;
-}
-
-// ":0.1", ":0", "unix:0" and "unix/:0" are one X server, one session:
-// the screen number dropped, and the local socket's spellings made one.
-std::string CanonicalX11Display(std::string display) {
-    const size_t colon = display.rfind(':');
-    if (colon == std::string::npos) return display;
-    const size_t dot = display.find('.', colon);
-    if (dot != std::string::npos) display.erase(dot);
-    const std::string host = display.substr(0, colon);
-    if (host == "unix" || host == "unix/") display.erase(0, colon);
-    return display;
 }
 
 std::string FirstDriver(const char* drivers) {
@@ -130,19 +120,25 @@ std::string WhyNotOpened(const std::string& path, int openError) {
     return std::string("cannot be opened (") + std::strerror(openError) + ")";
 }
 
+// A link to the runtime folder locks where the folder itself does, and one
+// that cannot be written is passed over as a missing one is, so that every
+// copy on the display meets in one file.
 bool TryRuntimeDir(const char* runtime, LockFolder* folder) {
     if (!runtime || !*runtime) return false;
     if (!Absolute(runtime)) {
         Refuse(folder, runtime, "(XDG_RUNTIME_DIR) is not an absolute path");
         return false;
     }
-    const int fd = ::open(runtime, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::string why;
+    const int fd = OpenFolderSteadily(runtime, &why);
     struct stat info {};
-    std::string why = fd < 0 ? WhyNotOpened(runtime, errno) : std::string();
     if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
-        folder->fd = fd;
-        folder->path = runtime;
-        return true;
+        if (::faccessat(fd, ".", W_OK | X_OK, 0) == 0) {
+            folder->fd = fd;
+            folder->path = runtime;
+            return true;
+        }
+        why = std::string("cannot be written (") + std::strerror(errno) + ")";
     }
     if (fd >= 0) ::close(fd);
     Refuse(folder, runtime, why);
@@ -192,8 +188,12 @@ std::string LockSessionName(const LockEnvironment& env) {
     // DISPLAY is set, otherwise Wayland, whose default display is wayland-0.
     const std::string driver = FirstDriver(env.videoDriver);
     const bool x11 = driver == "x11" || (driver != "wayland" && env.x11Display && *env.x11Display);
-    if (x11)
-        return "x11-" + FileNamePart(CanonicalX11Display(env.x11Display ? env.x11Display : ""));
+    if (x11) {
+        const char* display = env.x11Display ? env.x11Display : "";
+        // A value no connection can be made from keeps its own text.
+        const std::string server = X11ServerName(display);
+        return "x11-" + FileNamePart(server.empty() ? display : server);
+    }
     const char* wayland =
         env.waylandDisplay && *env.waylandDisplay ? env.waylandDisplay : "wayland-0";
     return "wayland-" + FileNamePart(wayland);

@@ -10,25 +10,30 @@
 
 // The environment the choice depends on; nullptr for a variable not set.
 struct LockEnvironment {
-    const char* runtimeDir;      // XDG_RUNTIME_DIR
-    const char* stateHome;       // XDG_STATE_HOME
-    const char* cacheHome;       // XDG_CACHE_HOME
-    const char* home;            // HOME
-    const char* videoDriver;     // SDL_VIDEODRIVER
+    const char* runtimeDir;  // XDG_RUNTIME_DIR
+    const char* stateHome;   // XDG_STATE_HOME
+    const char* cacheHome;   // XDG_CACHE_HOME
+    const char* home;        // HOME
+    // The driver the window will be opened with, as SDL_VIDEODRIVER names
+    // them (SDL_VIDEODRIVER itself, or the kit's own choice where it makes
+    // one); nullptr for SDL's own order.
+    const char* videoDriver;
     const char* x11Display;      // DISPLAY
     const char* waylandDisplay;  // WAYLAND_DISPLAY
 };
 
 LockEnvironment LockEnvironmentFromProcess();
 
-// The session the window will open on, fit for a file name: "x11-" or
-// "wayland-" and the display's name (an X screen number dropped, "unix:"
-// and "unix/:" as ":", bytes other than letters, digits, '-', '_' and '.'
-// written %XX).
+// The session the window will open on, fit for a file name: "x11-" and the
+// X server the connection reaches (kit/x11_display_name.h: every spelling of
+// one server is one name), or "wayland-" and the Wayland display's name;
+// bytes other than letters, digits, '-', '_' and '.' written %XX.
 std::string LockSessionName(const LockEnvironment& env);
 
-// The folder, opened: the runtime directory when it is absolute, a
-// directory, this user's and closed to others; otherwise "velmora-lock"
+// The folder, opened: the runtime directory when it is absolute, reached
+// through nothing others can change (kit/folder_walk.h: a link to it is
+// followed), a directory, this user's, closed to others and writable;
+// otherwise "velmora-lock"
 // below the state folder ($XDG_STATE_HOME, ~/.local/state), then below the
 // cache folder ($XDG_CACHE_HOME, ~/.cache), made 0700 and used only while
 // it is a real directory of this user's that nobody else may enter and

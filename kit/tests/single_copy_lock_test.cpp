@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -31,6 +33,22 @@ TEST(SingleCopyLock, SessionNameFollowsTheDisplayTheWindowOpensOn) {
         {nullptr, "unixbox:0", nullptr, "x11-unixbox%3A0"},  // a host of that name
         {nullptr, "tcp/unix:0", nullptr, "x11-tcp%2Funix%3A0"},
         {nullptr, "localhost:10.0", nullptr, "x11-localhost%3A10"},
+        // Every spelling libxcb reads as server 7 is server 7.
+        {nullptr, ":07", nullptr, "x11-%3A7"},
+        {nullptr, ":4294967303", nullptr, "x11-%3A7"},  // 2^32 + 7, kept in an int
+        {nullptr, "unix/unix:7", nullptr, "x11-%3A7"},
+        {nullptr, "unix/anyhost:7", nullptr, "x11-%3A7"},
+        {nullptr, ":7.0", nullptr, "x11-%3A7"},
+        {nullptr, ": +7", nullptr, "x11-%3A7"},                       // strtoul's blanks and sign
+        {nullptr, ":99999999999999999999", nullptr, "x11-%3A-1"},     // ULONG_MAX
+        {nullptr, "localhost:65546", nullptr, "x11-localhost%3A10"},  // the port wraps
+        {nullptr, "tcp/localhost:10", nullptr, "x11-localhost%3A10"},
+        {nullptr, "[::1]:0", nullptr, "x11-%3A%3A1%3A0"},
+        // Nothing can connect with these: their text is their name.
+        {nullptr, "tcp/:0", nullptr, "x11-tcp%2F%3A0"},
+        {nullptr, ":7x", nullptr, "x11-%3A7x"},
+        {nullptr, ":7.", nullptr, "x11-%3A7."},
+        {nullptr, "decnet/host:7", nullptr, "x11-decnet%2Fhost%3A7"},
         {nullptr, "%3A0", nullptr, "x11-%253A0"},  // no two names meet
         {nullptr, "_0", nullptr, "x11-_0"},
         {nullptr, nullptr, "wayland-1", "wayland-wayland-1"},
@@ -116,12 +134,27 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
              std::fclose(file);
          },
          false, "/home/.cache/velmora-lock", "is not a directory"},
-        {"a runtime directory that is a symbolic link",
+        {"a runtime directory that is a symbolic link of ours",
          [](const Home& h) {
              MakeDir(h.root + "/elsewhere", 0700);
              fs::create_directory_symlink(h.root + "/elsewhere", h.runtime());
          },
-         true, "/home/.local/state/velmora-lock", "is a symbolic link"},
+         true, "/run", ""},
+        {"a runtime directory linked to through a folder anyone may change",
+         [](const Home& h) {
+             MakeDir(h.root + "/open", 0777);
+             MakeDir(h.root + "/open/run", 0700);
+             fs::create_directory_symlink(h.root + "/open/run", h.runtime());
+         },
+         true, "/home/.local/state/velmora-lock", "may be changed by others (uid"},
+        {"a runtime directory linked to by another user",
+         [](const Home& h) {
+             if (::geteuid() != 0) GTEST_SKIP() << "not root: nobody's link cannot be made";
+             MakeDir(h.root + "/elsewhere", 0700);
+             fs::create_directory_symlink(h.root + "/elsewhere", h.runtime());
+             ASSERT_EQ(::lchown(h.runtime().c_str(), 65534, 65534), 0);
+         },
+         true, "/home/.local/state/velmora-lock", "of uid 65534"},
         {"a lock folder others may enter",
          [](const Home& h) { MakeDir(h.state() + "/velmora-lock", 0750); }, false,
          "/home/.cache/velmora-lock", "is open to others (mode 0750)"},
@@ -162,6 +195,78 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
         EXPECT_EQ(made.st_uid, ::getuid());
         ::close(folder.fd);
     }
+}
+
+ino_t FolderInode(const LockFolder& folder) {
+    struct stat info {};
+    return folder.fd >= 0 && ::fstat(folder.fd, &info) == 0 ? info.st_ino : 0;
+}
+
+// Two copies, one given the runtime folder by its own path and one by a
+// link (or a path with ".." in it), lock in one folder.
+TEST(SingleCopyLock, EveryPathToTheRuntimeFolderLocksInIt) {
+    ScopedWorkDir dir;
+    const Home home{dir.path()};
+    MakeDir(home.runtime(), 0700);
+    MakeDir(home.home(), 0700);
+    fs::create_directory_symlink(home.runtime(), home.root + "/link");
+    fs::create_symlink("link", home.root + "/relative-link");
+    fs::create_directory_symlink(home.root + "/link", home.root + "/link-to-link");
+    const std::string homePath = home.home();
+    LockEnvironment env{};
+    env.home = homePath.c_str();
+    const std::string real = home.runtime();
+    env.runtimeDir = real.c_str();
+    const LockFolder direct = OpenLockFolder(env);
+    ASSERT_GE(direct.fd, 0) << direct.refused;
+    for (const std::string& path :
+         {home.root + "/link", home.root + "/relative-link", home.root + "/link-to-link",
+          home.root + "/home/../run", home.root + "/link/."}) {
+        SCOPED_TRACE(path);
+        env.runtimeDir = path.c_str();
+        const LockFolder linked = OpenLockFolder(env);
+        EXPECT_EQ(linked.refused, "");
+        EXPECT_EQ(FolderInode(linked), FolderInode(direct));
+        EXPECT_FALSE(linked.shared);
+        if (linked.fd >= 0) ::close(linked.fd);
+    }
+    ::close(direct.fd);
+}
+
+// A runtime folder the user may not write (mode 0500) is passed over for
+// the state folder, as root never is; so it is tried as nobody (65534).
+TEST(SingleCopyLock, UnwritableRuntimeFolderFallsBackToTheStateFolder) {
+    ScopedWorkDir dir;
+    const Home home{dir.path()};
+    MakeDir(home.runtime(), 0500);
+    MakeDir(home.home(), 0700);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const std::string& path : {home.root, home.runtime(), home.home()})
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        LockEnvironment env{};
+        const std::string runtime = home.runtime();
+        const std::string homePath = home.home();
+        env.runtimeDir = runtime.c_str();
+        env.home = homePath.c_str();
+        const LockFolder folder = OpenLockFolder(env);
+        const bool fellBack = folder.path == home.state() + "/velmora-lock";
+        const bool said =
+            folder.refused.find("cannot be written (Permission denied)") != std::string::npos;
+        if (!fellBack || !said)
+            std::fprintf(stderr, "chose \"%s\"; refused: %s\n", folder.path.c_str(),
+                         folder.refused.c_str());
+        ::_exit(fellBack && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: nobody could not be become";
 }
 
 TEST(SingleCopyLock, FileNameCarriesTheHostWhereTheFolderMayBeShared) {
