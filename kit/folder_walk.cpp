@@ -66,7 +66,7 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
     }
     std::vector<std::string> names;
     PushNames(path, &names);
-    int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     std::string at = "/";
     int links = 0;
     bool stopped = false;
@@ -82,7 +82,7 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
             continue;
         }
         const int next =
-            ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int openError = errno;
         if (next >= 0) {
             ::close(folder);
@@ -117,7 +117,7 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
         PushNames(target, &names);
         if (target[0] == '/') {
             ::close(folder);
-            folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
             at = "/";
         }
     }

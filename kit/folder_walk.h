@@ -9,7 +9,8 @@
 
 #include <string>
 
-// The folder's descriptor, or -1 with `why` saying what stood in the way
+// The folder's descriptor (O_PATH: for openat and fstat; folders on the way
+// need only be searchable), or -1 with `why` saying what stood in the way
 // ("leads through /tmp/x, which may be changed by others (mode 0777)").
 // The folder itself is returned as found: its caller judges it.
 int OpenFolderSteadily(const std::string& path, std::string* why);

@@ -235,22 +235,67 @@ check_log "$dir/Log.txt"
 [ "$(count "kit starting" "$dir/Log.txt")" -eq 1 ] || fail "the second copy wrote into Log.txt"
 pass
 
-# --- One lock per display: copies on two displays both run, two on one do not.
+# --- One lock per display: copies on two displays both run, and none of the
+# ways to reach the first display or its runtime folder gives a second window.
 case_name="copies on two displays"
 one=$(game_dir display1 "$root")
 two=$(game_dir display2 "$root")
-again=$(game_dir display1-again "$root")
 start "$one" ">stderr.txt 2>&1" DISPLAY="${displays[0]}"
 window_of "$one" "${displays[0]}"
 start "$two" ">stderr.txt 2>&1" DISPLAY="${displays[1]}"
 window_of "$two" "${displays[1]}"
-start "$again" ">stderr.txt 2>&1" DISPLAY="${displays[0]}.0"
-ended "$again" 50 || fail "a second copy on ${displays[0]} did not end within 5 s"
-[ "$status" = 0 ] || fail "the second copy on ${displays[0]} exited with $status"
-grep -q "another copy is already running" "$again/stderr.txt" ||
-    fail "the second copy on ${displays[0]} did not say why it ended"
+n=${displays[0]#:}
+ln -s "$XDG_RUNTIME_DIR" "$work/runtime-link"
+# libxcb reads the number with strtoul into an int: leading zeros and 2^32
+# more name the same server.
+second_copies=(
+    "DISPLAY=:0$n"
+    "DISPLAY=:$((4294967296 + n))"
+    "DISPLAY=unix/unix:$n"
+    "DISPLAY=:$n.0"
+    "XDG_RUNTIME_DIR=$work/runtime-link"
+)
+for variable in "${second_copies[@]}"; do
+    again=$(game_dir "again-$(echo "$variable" | tr -c 'A-Za-z0-9\n' _)" "$root")
+    start "$again" ">stderr.txt 2>&1" DISPLAY="${displays[0]}" "$variable"
+    ended "$again" 50 || fail "a second copy with $variable did not end within 5 s"
+    [ "$status" = 0 ] || fail "the second copy with $variable exited with $status"
+    grep -q "another copy is already running" "$again/stderr.txt" ||
+        fail "the second copy with $variable did not say why it ended"
+    [ "$(xdotool search --class "$velmora_class" | wc -l)" -eq 1 ] ||
+        fail "a second window appeared with $variable"
+done
 press_esc "$one" "${displays[0]}"
 press_esc "$two" "${displays[1]}"
+pass
+
+# --- A runtime folder its user cannot write (mode 0500): both copies lock
+# in the state folder instead. Root writes anywhere, so root tries it as
+# nobody.
+case_name="a runtime folder that cannot be written"
+as_user=()
+readonly_home="$work/readonly"
+mkdir -m 700 "$readonly_home"
+mkdir -m 500 "$readonly_home/run"
+if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 711 "$work"
+fi
+first=$(game_dir readonly1 "$root")
+second=$(game_dir readonly2 "$root")
+[ "$(id -u)" = 0 ] && chown -R 65534:65534 "$readonly_home" "$first" "$second"
+unwritable=(XDG_RUNTIME_DIR="$readonly_home/run" HOME="$readonly_home" "${as_user[@]}")
+start "$first" ">stderr.txt 2>&1" "${unwritable[@]}"
+window_of "$first"
+grep -q "run cannot be written" "$first/Log.txt" || fail "the log does not say the runtime folder cannot be written"
+grep -q "single-copy lock in $readonly_home/.local/state/velmora-lock" "$first/Log.txt" ||
+    fail "the lock is not in the state folder: $(grep -i lock "$first/Log.txt")"
+start "$second" ">stderr.txt 2>&1" "${unwritable[@]}"
+ended "$second" 50 || fail "a second copy did not end within 5 s"
+[ "$status" = 0 ] || fail "the second copy exited with $status"
+grep -q "another copy is already running" "$second/stderr.txt" || fail "the second copy did not say why it ended"
+[ "$(xdotool search --class "$velmora_class" | wc -l)" -eq 1 ] || fail "a second window appeared"
+press_esc "$first"
 pass
 
 # --- A 4096 x 4096 picture whose alpha changes at every pixel: a small file,
