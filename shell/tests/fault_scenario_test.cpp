@@ -4,6 +4,7 @@
 #include "testing/fresh_dir.h"
 #include "testing/png_fixtures.h"
 #include "testing/scenario.h"
+#include "tools/replay/key_script.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -220,6 +221,22 @@ TEST(Startup, AFailedStartLeavesTheRightLog) {
         EXPECT_EQ(r.passes, 0);
         c.check(r.log);
     }
+}
+
+// Every tick up to the last one named is held in memory: one past the
+// bound is refused before anything runs ("10000000 Down" once took 5 GB),
+// and the bound itself still runs to its end.
+TEST(KeyScripts, TicksPastTheBoundAreRefusedAndTheBoundRuns) {
+    const ScenarioResult tooFar = RunScenario("10000000 Down\n");
+    EXPECT_EQ(tooFar.runnerStatus, 2);
+    EXPECT_NE(tooFar.output.find("tick 10000000 is past the last a script may name"),
+              std::string::npos)
+        << tooFar.output;
+    const ScenarioResult oneOver = RunScenario("1-" + std::to_string(kMaxScriptTick + 1) + " Up\n");
+    EXPECT_EQ(oneOver.runnerStatus, 2) << oneOver.output;
+    const ScenarioResult edge = RunScenario(std::to_string(kMaxScriptTick) + " Down\n");
+    EXPECT_EQ(edge.runnerStatus, 0) << edge.output;
+    EXPECT_GT(edge.endTick, kMaxScriptTick) << edge.output;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Longer than any scenario needs, short enough that a runaway run stops.
-constexpr int kMaxTick = 10'000'000;
-
 bool ParseNumber(const std::string& word, int* value) {
     if (word.empty() || word.size() > 8) return false;
     for (char c : word)
@@ -40,7 +37,7 @@ bool ParseRange(const std::string& word, int* first, int* last) {
                !ParseNumber(word.substr(dash + 1), last)) {
         return false;
     }
-    return *first <= *last && *last <= kMaxTick;
+    return *first <= *last;
 }
 
 }  // namespace
@@ -82,6 +79,9 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
         }
         int from = 0, to = 0;
         if (!ParseRange(first, &from, &to)) return fail("bad tick or range '" + first + "'");
+        if (to > kMaxScriptTick)
+            return fail("tick " + std::to_string(to) + " is past the last a script may name (" +
+                        std::to_string(kMaxScriptTick) + ")");
         if (static_cast<size_t>(to) >= script->config.ticks.size())
             script->config.ticks.resize(static_cast<size_t>(to) + 1);
         lastTick = std::max(lastTick, to);

@@ -22,6 +22,11 @@
 #include <set>
 #include <string>
 
+// Each tick up to the last named one is held in memory (HeadlessTick, some
+// 260 bytes): a script may name ticks up to this one, 32 MiB of them, over
+// half an hour of play.
+constexpr int kMaxScriptTick = static_cast<int>((32u << 20) / sizeof(HeadlessTick)) - 2;
+
 struct KeyScript {
     HeadlessConfig config;
     std::set<int> saves;   // ticks whose drawn frame is written
