@@ -60,10 +60,9 @@ void WaitForEnd(uint64_t ticket, const MixerClip& clip) {
 
 }  // namespace
 
-// The feeder's lines reach the log from here, the game's thread.
-void SoundLogNotes() {
-    for (const std::string& note : SoundFeederTakeNotes()) LogLine("%s", note.c_str());
-}
+// The feeder writes its lines itself; whatever it has not yet written is
+// written now, before the game's thread goes on as if it had.
+void SoundLogNotes() { SoundFeederLogNotes(); }
 
 // The device opens on the kit's device thread meanwhile: the first picture
 // does not wait for it, and a play started before it opens begins at its

@@ -1,6 +1,7 @@
 #include "kit/sound_feeder.h"
 
 #include "kit/backend.h"
+#include "kit/log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,9 @@ void Run() {
         woken = false;
         lock.unlock();
         const int due = SoundFeedRound();
+        // At once, not at the game thread's next pass: a held game may wait
+        // for a key for hours.
+        SoundFeederLogNotes();
         lock.lock();
         const auto awake = [] { return stopping || woken; };
         if (due < 0)
@@ -125,6 +129,14 @@ void SoundFeederForget(const MixerClip* clip) {
     BackendLockAudio();
     MixerStopClip(clip);
     BackendUnlockAudio();
+}
+
+void SoundFeederLogNotes() {
+    // Written while noteLock is held, so that whoever drains after the
+    // feeder has taken a note finds it in the log already.
+    std::lock_guard<std::mutex> guard(noteLock);
+    for (const std::string& note : notes) LogLine("%s", note.c_str());
+    notes.clear();
 }
 
 std::vector<std::string> SoundFeederTakeNotes() {

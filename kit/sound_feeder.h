@@ -8,10 +8,11 @@
 //   feeding (held through a read) -> the backend's audio lock -> noteLock;
 // the last two are held for moments, never across a read or a device call.
 // wakeLock here and keeperLock in the device keeper guard only their own
-// flags and are held with no other lock; so is the log's lock
-// (kit/log.cpp), which the game's thread and the device keeper take
-// holding nothing else. The feeder's notes are drained by the game's
-// thread (SoundLogNotes); the device keeper logs its own lines at once.
+// flags and are held with no other lock. The log's lock (kit/log.cpp) is
+// taken holding nothing else, or noteLock alone while the notes are
+// written: the feeder writes its own after each round, and the game's
+// thread drains what is left before it relies on them (SoundLogNotes); the
+// device keeper logs its own lines at once.
 #ifndef VELMORA_KIT_SOUND_FEEDER_H
 #define VELMORA_KIT_SOUND_FEEDER_H
 
@@ -36,7 +37,9 @@ int SoundFeedRound();
 void SoundFeederForget(const MixerClip* clip);
 
 // Lines for the log about plays the feeder ended (a file that shrank or
-// went away), taken by the game thread, which alone writes the log.
+// went away): written to the log (by the feeder after each round, and by
+// whoever must see them now), or taken unwritten by a test.
+void SoundFeederLogNotes();
 std::vector<std::string> SoundFeederTakeNotes();
 
 #endif

@@ -104,15 +104,14 @@ protected:
 
     std::string Log() const { return ReadAll(dir_ / "Log.txt"); }
 
-    // The device thread logs its own lines; the feeder's reach the log from
-    // the game's thread, as once a frame in the game: true once the log
-    // holds text past after.
+    // The device thread and the feeder log their own lines, with the game's
+    // thread doing nothing, as in the hold: true once the log holds text
+    // past after.
     bool AwaitLine(const std::string& text, size_t after = 0) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (Log().find(text, after) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            SoundLogNotes();
         }
         return true;
     }
@@ -267,15 +266,9 @@ TEST_F(SoundFiles, APlayEndsQuietlyWhereItsFileGivesOut) {
         ASSERT_GT(handle, 0) << Log();
         c.change(c.name);
         ASSERT_EQ(PlaySoundHandle(handle, 1, 1), 0);
-        // The feeder finds out on its own thread; the kit logs what it found
-        // once a frame, from the game's thread.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Log().find(c.logged) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            SoundLogNotes();
-        }
-        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged << "\n" << Log();
+        // The feeder finds out on its own thread and logs it from there,
+        // the game's thread doing nothing meanwhile.
+        EXPECT_TRUE(AwaitLine(c.logged)) << c.logged << "\n" << Log();
     }
 }
 
