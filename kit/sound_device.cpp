@@ -20,6 +20,8 @@ constexpr int kRetryMs = 2000;
 constexpr uint64_t kIdleCloseMs = 1000;
 // How often an open device is looked at.
 constexpr int kWatchMs = 250;
+// An opening this much later than sound was first wanted is said to be late.
+constexpr uint64_t kLateMs = 1000;
 
 std::mutex keeperLock;
 std::condition_variable wakeUp;
@@ -43,23 +45,31 @@ struct Device {
     bool open = false;
     bool tried = false;
     bool failNoted = false;
-    // Sound has not reached a device since lostAtMs: plays go on by that
-    // much when one opens, as the music is the background of the run.
+    // Sound that was being heard stopped reaching a device at lostAtMs:
+    // plays go on by that much when one opens, as the music is the
+    // background of the run. A device that has not opened yet, or was
+    // closed while nothing played, has lost nothing: what waits for it
+    // begins at its first sample.
     bool lost = false;
     uint64_t lostAtMs = 0;
+    // Since when an opening has been tried for, while not lost.
+    bool waiting = false;
+    uint64_t waitingSinceMs = 0;
     uint64_t nextTryMs = 0;
     uint64_t busyAtMs = 0;
 };
 
 void TryOpen(Device& d, uint64_t now) {
     d.tried = true;
+    if (!d.lost && !d.waiting) {
+        d.waiting = true;
+        d.waitingSinceMs = now;
+    }
     AudioFormat format{};
     std::string report;
     if (!BackendOpenAudio(&format, &report)) {
         if (!d.failNoted) Note(report + "; trying again every 2 s while sound plays");
         d.failNoted = true;
-        if (!d.lost) d.lostAtMs = now;
-        d.lost = true;
         d.nextTryMs = now + kRetryMs;
         return;
     }
@@ -70,14 +80,20 @@ void TryOpen(Device& d, uint64_t now) {
     BackendUnlockAudio();
     BackendPlayAudio();
     Note(report);
+    char line[128];
     if (d.lost) {
-        char line[128];
         std::snprintf(line, sizeof line, "sound is back after %.1f s, at the run's time",
                       static_cast<double>(back - d.lostAtMs) / 1000);
+        Note(line);
+    } else if (back - d.waitingSinceMs >= kLateMs) {
+        std::snprintf(line, sizeof line,
+                      "sound starts %.1f s late, each sound from its first sample",
+                      static_cast<double>(back - d.waitingSinceMs) / 1000);
         Note(line);
     }
     d.open = true;
     d.lost = false;
+    d.waiting = false;
     d.failNoted = false;
     d.busyAtMs = back;
 }
@@ -88,7 +104,7 @@ int Look(Device& d) {
     const bool busy = Busy();
     if (!d.open) {
         // Nothing to go on with: a play started later begins at its start.
-        if (!busy) d.lost = false;
+        if (!busy) d.lost = d.waiting = false;
         if ((busy || !d.tried) && now >= d.nextTryMs) TryOpen(d, now);
         if (d.open) return kWatchMs;
         if (!busy) return -1;

@@ -9,9 +9,12 @@
 #     1 s with 0;
 #   - the server killed mid-piece: frames go on, the log says why; a server
 #     started again: the log says sound is back and the music goes on at the
-#     run's time.
+#     run's time;
+#   - sound that starts late (the server frozen from before the start, or
+#     not there yet): the music begins at its first sample, and the log
+#     says it starts late, not that it is back.
 # Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]   (exit 0 = pass)
-# CASE: pulse, pulse-busy, pipewire, pipewire-busy, frozen, killed (all).
+# CASE: pulse, pulse-busy, pipewire, pipewire-busy, frozen, killed, late (all).
 set -u
 
 if [ $# -lt 2 ]; then
@@ -22,7 +25,7 @@ velmora=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(pulse pulse-busy pipewire pipewire-busy frozen killed)
+[ ${#cases[@]} -gt 0 ] || cases=(pulse pulse-busy pipewire pipewire-busy frozen killed late)
 music="$root/sozai/Beat Rush.wav"
 match="$root/testing/recording_match.py"
 . "$root/scripts/lib/real_window.sh"
@@ -207,9 +210,43 @@ killed() {
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }
 
+# Once with the server frozen from before the start and thawed 6 s later,
+# once with nothing on the game's socket until a link to the server's
+# appears 6 s later: either way the piece's first sample is in the
+# recording.
+late() {
+    local how server=$PULSE_SERVER result
+    for how in frozen absent; do
+        record "$work/late-$how.raw" || fail "late: the recorder records nothing"
+        if [ "$how" = frozen ]; then
+            kill -STOP "$sound_server_pid"
+        else
+            export PULSE_SERVER="unix:$work/late-socket"
+        fi
+        start_game "late-$how"
+        sleep 6
+        if [ "$how" = frozen ]; then
+            kill -CONT "$sound_server_pid"
+        else
+            ln -s "${server#unix:}" "$work/late-socket"
+            export PULSE_SERVER=$server
+        fi
+        wait_for_line "$dir/Log.txt" "sound starts" 8 "$game_pid" ||
+            fail "late: $how: the log does not say sound starts late"
+        grep -aq "sound is back" "$dir/Log.txt" && fail "late: $how: a device that never opened was called lost"
+        sleep 4
+        end_game "late-$how" 2
+        stop_recording
+        result=$("$python" "$match" gaps "$music" "$work/late-$how.raw")
+        [[ $result == *"found=yes"* ]] ||
+            fail "late: $how: the piece's first sample is not in the recording ($result)"
+        pass "late: $how: $(grep -ao "sound starts.*" "$dir/Log.txt" | tr -d '\r'), and it did"
+    done
+}
+
 for case in "${cases[@]}"; do
     case $case in
-        pulse | pulse-busy | frozen | killed)
+        pulse | pulse-busy | frozen | killed | late)
             start_pulseaudio || fail "PulseAudio does not start: $why_not"
             ;;
         pipewire | pipewire-busy)
@@ -225,6 +262,7 @@ for case in "${cases[@]}"; do
         *-busy) busy; whole_piece "$case"; stop_stress ;;
         frozen) frozen ;;
         killed) killed ;;
+        late) late ;;
         *) whole_piece "$case" ;;
     esac
     stop_sound_server
