@@ -62,12 +62,17 @@ start_game() {
     focus "$window" 2>/dev/null
 }
 
+# Under a sanitizer the game runs several times slower: VELMORA_SLOW=N
+# gives its end N times as long, and the music's place after a loss N
+# seconds either way (the build without them holds the bounds).
+slow=${VELMORA_SLOW:-1}
+
 # end_game NAME SECONDS: Esc, then the game must be gone with 0 within SECONDS.
 end_game() {
     focus "$window" 2>/dev/null
     xdotool keydown Escape
-    local pressed=${EPOCHREALTIME/./}
-    wait_end "$game_pid" "$2" || fail "$1: Esc did not end the game within $2 s"
+    local pressed=${EPOCHREALTIME/./} bound=$(($2 * slow))
+    wait_end "$game_pid" "$bound" || fail "$1: Esc did not end the game within $bound s"
     ended_ms=$(((${EPOCHREALTIME/./} - pressed) / 1000))
     xdotool keyup Escape
     [ "$end_status" -eq 0 ] || fail "$1: the game exited with $end_status"
@@ -205,7 +210,7 @@ killed() {
     heard=$(sed -n 's/.*music_s=\([0-9.]*\).*/\1/p' <<<"$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
-    awk -v h="$heard" -v e="$expected" 'BEGIN { d = h - e; exit !(d < 1 && d > -1) }' ||
+    awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < s && d > -s) }' ||
         fail "killed: the music came back at $heard s of the piece, the run is at $expected s"
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }

@@ -1,0 +1,53 @@
+// What the sanitizers are told to pass over in SDL and libpulse, and why:
+// compiled into the sanitizer builds only, so that every run of the game
+// and of its tests has them without an environment variable.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_TSAN_BUILD 1
+#endif
+#if __has_feature(address_sanitizer)
+#define VELMORA_ASAN_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_TSAN_BUILD 1
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ASAN_BUILD 1
+#endif
+
+#ifdef VELMORA_TSAN_BUILD
+// called_from_lib: the memory those libraries touch through free, memcpy
+// and the like is not watched; their locks still count, and so does every
+// access of ours, the audio callback's too, so a race of the kit's own is
+// still reported.
+extern "C" const char* __tsan_default_suppressions() {
+    return
+        // SDL is built without ThreadSanitizer: its PulseHotplug thread frees
+        // what its audio device thread reads, ordered by SDL's own atomics,
+        // which an uninstrumented library cannot show.
+        "called_from_lib:libSDL2-2.0.so\n"
+        // SDL's X11 video ends with XCloseDisplay, and Xlib destroys its
+        // display's lock while still holding it.
+        "mutex:libX11.so\n"
+        // libpulse hands packets and memory blocks between its threads and the
+        // server through atomics in shared memory (its shm channel).
+        "called_from_lib:libpulse.so\n"
+        "called_from_lib:libpulsecommon\n";
+}
+#endif
+
+#ifdef VELMORA_ASAN_BUILD
+// libpulse keeps no frame pointers, so the fast unwinder stops at its
+// allocator and a leak there names nothing; the slow one, in the programs
+// that use SDL only (the kit allocates little, and nothing per frame), sees
+// who asked.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+extern "C" const char* __lsan_default_suppressions() {
+    // SDL's PulseHotplug thread asks for a sink's or source's details on
+    // every change it is told of; a request still open when the server goes
+    // is never freed (88 bytes each).
+    return "leak:pa_context_get_*_info_by_index\n";
+}
+#endif
