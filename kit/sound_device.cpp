@@ -23,9 +23,11 @@ constexpr int kWatchMs = 250;
 // An opening this much later than sound was first wanted is said to be late.
 constexpr uint64_t kLateMs = 1000;
 
-std::mutex keeperLock;
-std::condition_variable wakeUp;
-std::condition_variable ended;
+// Never destroyed: a keeper left stuck in its device at the end may wake
+// and signal while the process is already exiting.
+std::mutex& keeperLock = *new std::mutex;
+std::condition_variable& wakeUp = *new std::condition_variable;
+std::condition_variable& ended = *new std::condition_variable;
 bool woken = false;
 bool stopping = false;
 bool finished = true;
