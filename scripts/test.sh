@@ -17,16 +17,16 @@ for variant in build build-asan; do
     cmake --build "$root/$variant" -j"$jobs"
     ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
 done
-# ThreadSanitizer over where the kit's threads meet: the sound path (the
-# feeder, the device keeper and SDL's audio thread, against a real server
-# that freezes, dies and answers late), the hold, SIGINT and SIGTERM in a
-# real window. Only what those tests run is built.
+# ThreadSanitizer over the tests in which the kit's threads run: the sound
+# path on SDL's audio thread (the feeder, the device keeper, the mixing),
+# against a real server too that freezes, dies and answers late, the hold
+# and signals in a real window. The headless tests run on one thread and
+# are left out; only what is run is built.
 echo "== build-tsan"
 cmake -S "$root" -B "$root/build-tsan" -DVELMORA_TESTS=ON -DVELMORA_TSAN=ON >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs" --target velmora kit_sound_file_test kit_mixer_test \
-    kit_frame_hold_test kit_lifecycle_test
+cmake --build "$root/build-tsan" -j"$jobs" --target velmora kit_sound_file_test
 ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
-    -R '^(SoundFiles|MixerTest|Hold|Lifecycle)\.|^(real_sound_faults|hold_window|shell_signals)$'
+    -R '^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
 # 15 s a target keeps this quick; scripts/fuzz.sh without an argument is the
 # long run.
 "$root/scripts/fuzz.sh" 15
