@@ -37,4 +37,7 @@ constexpr int kStickRelease = 8000;
 // Sets (never clears) the keys the pad holds, in the game's key codes.
 void PadKeys(const PadState& pad, StickLatch* latch, unsigned char keys[256]);
 
+// An XInput gamepad's wButtons and left thumb (up positive) as a PadState.
+PadState PadFromXInput(uint16_t buttons, int16_t thumbX, int16_t thumbY);
+
 #endif

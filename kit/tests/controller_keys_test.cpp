@@ -121,4 +121,32 @@ TEST(ControllerKeys, AddsToKeysAlreadyHeld) {
     EXPECT_EQ(Held(keys), "Esc 16 Left");
 }
 
+TEST(ControllerKeys, XInputGamepadsReadAsTheOthers) {
+    struct Case {
+        const char* what;
+        uint16_t buttons;
+        int16_t thumbX, thumbY;
+        const char* keys;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing",                  0x0000, 0,      0,      ""},
+        {"A",                        0x1000, 0,      0,      "Enter Space"},
+        {"B, X and Y",               0xE000, 0,      0,      ""},
+        {"start",                    0x0010, 0,      0,      "Enter"},
+        {"back",                     0x0020, 0,      0,      "Esc"},
+        {"d-pad",                    0x000F, 0,      0,      "Up Left Right Down"},
+        {"shoulders and thumbs",     0x03C0, 0,      0,      ""},
+        {"thumb up is Up",           0,      0,      32767,  "Up"},
+        {"thumb fully down is Down", 0,      0,      -32768, "Down"},
+        {"thumb right",              0,      20000,  0,      "Right"},
+        {"thumb resting",            0,      -7000,  6000,   ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        StickLatch latch;
+        EXPECT_EQ(KeysOf(PadFromXInput(c.buttons, c.thumbX, c.thumbY), &latch), c.keys) << c.what;
+    }
+}
+
 }  // namespace
