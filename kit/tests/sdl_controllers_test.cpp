@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -141,6 +143,36 @@ TEST_F(SdlControllers, PluggedInIsPickedUpAndLoggedByName) {
     EXPECT_NE(log.find(std::string("controller connected: ") + name), std::string::npos) << log;
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
     EXPECT_EQ(Held(), Codes({kKeyEnter}));
+}
+
+// SDL's virtual controllers have no device to sleep on: the endless wait
+// looks at them a few times a second instead of spinning or never waking.
+TEST_F(SdlControllers, EndlessWaitLooksAtAControllerWithNothingToWaitOn) {
+    using Clock = std::chrono::steady_clock;
+    SDL_Joystick* stick = Stick(Attach());
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(Held(), "");
+    int waits = 0;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(1)) {
+        BackendWaitEvents(kBackendWaitForever);
+        BackendPollEvents();
+        ++waits;
+    }
+    EXPECT_LE(waits, 8) << "a spin, not a sleep";
+    std::thread press([stick] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    });
+    const Clock::time_point pressedBy = Clock::now();
+    std::string held;
+    while (held.empty() && Clock::now() - pressedBy < std::chrono::seconds(2)) {
+        BackendWaitEvents(kBackendWaitForever);
+        held = Held();
+    }
+    press.join();
+    EXPECT_EQ(held, Codes({kKeyRight}));
+    EXPECT_LT(Clock::now() - pressedBy, std::chrono::milliseconds(600));
 }
 
 }  // namespace
