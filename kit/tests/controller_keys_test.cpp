@@ -1,7 +1,9 @@
 // A controller's buttons and stick as the game's keys, the same for SDL's
 // game controllers and for XInput.
 #include "kit/controller_keys.h"
+#include "kit/backends/headless.h"
 #include "platform/key_codes.h"
+#include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,34 @@ TEST(ControllerKeys, XInputGamepadsReadAsTheOthers) {
         StickLatch latch;
         EXPECT_EQ(KeysOf(PadFromXInput(c.buttons, c.thumbX, c.thumbY), &latch), c.keys) << c.what;
     }
+}
+
+// Through the kit: a key counts as held while the keyboard or any
+// controller holds it.
+TEST(ControllerKeys, IsKeyDownAndReadAllKeysSeeKeyboardAndControllersAlike) {
+    ScopedWorkDir dir;
+    HeadlessConfig config;
+    config.ticks.resize(4);
+    PadState back, right;
+    back.buttons = kPadBack;
+    right.stickX = 30000;
+    config.ticks[1].keys[kKeyLeft] = 1;
+    config.ticks[1].pads = {back, right};
+    config.ticks[2].keys[kKeyLeft] = 1;
+    config.ticks[2].pads = {PadState(), right};  // the first one let go
+    HeadlessConfigure(config);
+    ASSERT_EQ(PlatformInit(), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    unsigned char keys[256];
+    ASSERT_EQ(ReadAllKeys(keys), 0);
+    EXPECT_EQ(Held(keys), "Esc Left Right");
+    EXPECT_EQ(IsKeyDown(kKeyEscape), 1);
+    EXPECT_EQ(IsKeyDown(kKeyRight), 1);
+    ASSERT_EQ(PresentFrame(), 0);
+    EXPECT_EQ(IsKeyDown(kKeyEscape), 0);
+    ASSERT_EQ(ReadAllKeys(keys), 0);
+    EXPECT_EQ(Held(keys), "Left Right");
+    PlatformEnd();
 }
 
 }  // namespace
