@@ -1,6 +1,7 @@
 // Controllers on the SDL backend, through SDL's virtual joystick, in a real
 // window (kit/tests/sdl_controllers_test.sh gives it an Xvfb display).
 #include "kit/backend.h"
+#include "kit/backends/sdl_backend_state.h"
 #include "platform/key_codes.h"
 
 #include <SDL.h>
@@ -10,6 +11,10 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +178,44 @@ TEST_F(SdlControllers, EndlessWaitLooksAtAControllerWithNothingToWaitOn) {
     press.join();
     EXPECT_EQ(held, Codes({kKeyRight}));
     EXPECT_LT(Clock::now() - pressedBy, std::chrono::milliseconds(600));
+}
+
+// A controller's device stands in as a pipe: the endless wait sleeps on it
+// beside the X connection and wakes as soon as it has something to read;
+// once its far end is gone it is not slept on again, and does not spin.
+TEST_F(SdlControllers, EndlessWaitWakesForAControllersDevice) {
+    using Clock = std::chrono::steady_clock;
+    const std::string fifo =
+        std::string(::testing::TempDir()) + "velmora-pad-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    constexpr SDL_JoystickID kId = 4242;
+    SdlWatchController(kId, fifo.c_str());
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    // Nothing to read: it sleeps through, with no timer.
+    std::thread event([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const char report[24] = {};
+        EXPECT_EQ(::write(writer, report, sizeof report), static_cast<ssize_t>(sizeof report));
+    });
+    BackendPollEvents();
+    const Clock::time_point start = Clock::now();
+    BackendWaitEvents(kBackendWaitForever);
+    const auto slept = Clock::now() - start;
+    event.join();
+    EXPECT_GE(slept, std::chrono::milliseconds(390));
+    EXPECT_LT(slept, std::chrono::milliseconds(500));
+    ::close(writer);
+    // Gone: looked at a few times a second, as one with nothing to sleep on.
+    int waits = 0;
+    const Clock::time_point after = Clock::now();
+    while (Clock::now() - after < std::chrono::seconds(1)) {
+        BackendWaitEvents(kBackendWaitForever);
+        ++waits;
+    }
+    EXPECT_LE(waits, 8) << "a spin, not a sleep";
+    SdlUnwatchController(kId);
+    ::unlink(fifo.c_str());
 }
 
 }  // namespace
