@@ -192,19 +192,22 @@ TEST_F(SdlControllers, EndlessWaitWakesForAControllersDevice) {
     SdlWatchController(kId, fifo.c_str());
     const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    // Nothing to read: it sleeps through, with no timer.
-    std::thread event([writer] {
+    // Nothing to read: it sleeps through, with no timer, until there is.
+    Clock::time_point written;
+    std::thread event([writer, &written] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         const char report[24] = {};
+        written = Clock::now();
         EXPECT_EQ(::write(writer, report, sizeof report), static_cast<ssize_t>(sizeof report));
     });
     BackendPollEvents();
     const Clock::time_point start = Clock::now();
     BackendWaitEvents(kBackendWaitForever);
-    const auto slept = Clock::now() - start;
+    const Clock::time_point woken = Clock::now();
     event.join();
-    EXPECT_GE(slept, std::chrono::milliseconds(390));
-    EXPECT_LT(slept, std::chrono::milliseconds(500));
+    EXPECT_GE(woken - start, std::chrono::milliseconds(390));
+    EXPECT_GE(woken, written);
+    EXPECT_LT(woken - written, std::chrono::milliseconds(100));
     ::close(writer);
     // Gone: looked at a few times a second, as one with nothing to sleep on.
     int waits = 0;
