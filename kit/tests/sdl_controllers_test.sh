@@ -6,5 +6,6 @@ set -euo pipefail
 expect_arguments "PATH/TO/kit_sdl_controllers_test REPO_ROOT" "$@"
 need_tools "xvfb" Xvfb
 make_work velmora-controllers
+private_game_surroundings
 start_display || fail "no Xvfb display"
 "$1"
