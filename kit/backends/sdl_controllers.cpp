@@ -95,6 +95,17 @@ void SdlControllersUpdate() {
 
 bool SdlControllerEvent(const SDL_Event& event) {
     switch (event.type) {
+        case SDL_JOYDEVICEADDED:
+            // Said once, so that a player whose controller does nothing
+            // learns why.
+            if (!SDL_IsGameController(event.jdevice.which)) {
+                const char* name = SDL_JoystickNameForIndex(event.jdevice.which);
+                LogLine(
+                    "controller not read: SDL has no mapping for %s "
+                    "(SDL_GAMECONTROLLERCONFIG can give it one)",
+                    name ? name : "an unnamed one");
+            }
+            return true;
         case SDL_CONTROLLERDEVICEADDED: Open(event.cdevice.which); return true;
         case SDL_CONTROLLERDEVICEREMOVED: Close(event.cdevice.which); return true;
         default: return false;

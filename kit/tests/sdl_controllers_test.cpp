@@ -221,4 +221,22 @@ TEST_F(SdlControllers, EndlessWaitWakesForAControllersDevice) {
     ::unlink(fifo.c_str());
 }
 
+// A joystick SDL has no mapping for is not read, and the log says why.
+TEST_F(SdlControllers, AJoystickWithNoMappingIsNamedAndNotRead) {
+    testing::internal::CaptureStderr();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    EXPECT_EQ(Held(), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("controller not read: SDL has no mapping for Virtual Joystick"),
+              std::string::npos)
+        << log;
+    SDL_Joystick* plain = SDL_JoystickOpen(index);
+    ASSERT_NE(plain, nullptr);
+    for (int button = 0; button < 4; ++button)
+        SDL_JoystickSetVirtualButton(plain, button, SDL_PRESSED);
+    EXPECT_EQ(Held(), "");
+    SDL_JoystickClose(plain);
+}
+
 }  // namespace
