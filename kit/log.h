@@ -26,6 +26,9 @@
 //   "... not checking for another copy", "velmora-lock belongs to uid N"
 //                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
 //   "Log.txt cannot be replaced (...)"  log.cpp  hostile_surroundings.sh
+//   "controller connected: NAME", "controller removed: NAME"
+//                            sdl_controllers.cpp, win32_xinput.cpp
+//                                               sdl_controllers_test, win32_xinput_test
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
 // lines and the rate line in the same words, for perf.sh.
 #ifndef VELMORA_KIT_LOG_H

@@ -8,7 +8,9 @@
 # and of the whole process, on the idle title and board while the music
 # plays and after it has ended, and key press to changed pixels on the board
 # (velmora-key-probe: an XTest key, then the window read until it differs),
-# from the hold and running (VELMORA_HOLD=off).
+# from the hold and running (VELMORA_HOLD=off); where /dev/uinput can be
+# written, the same from a game controller the probe makes, and the
+# wake-ups on the idle board while it is connected.
 # Usage: scripts/perf.sh [BUILDDIR]      (default: build)
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
@@ -229,6 +231,19 @@ for _ in $(seq "$runs"); do
     sample game_rss "$(peak_rss_mib)"
     # The marker stands over the last column.
     sample latency_held "$(key_latency_ms 340 Left Right)"
+    # A controller plugged in and left untouched on the idle board, then
+    # its D-pad from the hold; only where uinput can make one.
+    if [ -w /dev/uinput ]; then
+        "$probe" "$window" 0 0 1 1 $(((hold + 3) * 1000)) 0 pad:Left >/dev/null &
+        pad_pid=$!
+        track_pid "$pad_pid"
+        sleep 2
+        hold_steady
+        sample pad_board_main "$main_wps"; sample pad_board_proc "$process_wps"
+        wait "$pad_pid" || fail "the controller probe failed"
+        untrack_pid "$pad_pid"
+        sample pad_latency_held "$(key_latency_ms 340 pad:Left pad:Right)"
+    fi
     finish
     sample game_fps "$(frame_rate)"
 
@@ -317,10 +332,14 @@ wakeups_board_after_music_main median after_board_main /s
 wakeups_board_after_music_process median after_board_proc /s
 key_to_pixels_board_idle median latency_held ms
 key_to_pixels_board_running median latency_running ms
+wakeups_board_controller_connected_main median pad_board_main /s
+wakeups_board_controller_connected_process median pad_board_proc /s
+controller_to_pixels_board_idle median pad_latency_held ms
 "
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "window_game_size: $game_size"
+[ -w /dev/uinput ] || echo "controller figures: none, /dev/uinput cannot be written here"
 # fps_game: held, the game shows a frame only when something changed, so
 # over a run with holds the rate is lower; fps_game_never_held is its pacing.
 awk -v figures="$figures" '

@@ -5,6 +5,7 @@
 #ifndef VELMORA_KIT_BACKENDS_HEADLESS_H
 #define VELMORA_KIT_BACKENDS_HEADLESS_H
 
+#include "kit/controller_keys.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -14,9 +15,12 @@
 
 struct HeadlessTick {
     std::array<unsigned char, 256> keys{};  // 1 = held during this tick
-    bool close = false;                     // the window is closed
-    bool inactive = false;                  // focus lost or minimised
-    bool exposed = false;  // the window lost its picture; the next present goes whole
+    // Controllers connected during this tick, read through the same mapping
+    // as the real backends'; a controller missing here is not connected.
+    std::vector<PadState> pads;
+    bool close = false;     // the window is closed
+    bool inactive = false;  // focus lost or minimised
+    bool exposed = false;   // the window lost its picture; the next present goes whole
 };
 
 struct HeadlessConfig {

@@ -9,7 +9,8 @@ int tick = 0;
 int presents = 0;
 std::vector<KitRect> lastSent;
 std::vector<int> heldTicks;
-bool mustResend = false;  // an exposure was reported: the next present goes whole
+std::vector<StickLatch> latches;  // by controller, as the real backends keep them
+bool mustResend = false;          // an exposure was reported: the next present goes whole
 
 const HeadlessTick* Current() {
     if (tick < 0 || static_cast<size_t>(tick) >= config.ticks.size()) return nullptr;
@@ -24,6 +25,7 @@ void HeadlessConfigure(HeadlessConfig newConfig) {
     presents = 0;
     lastSent.clear();
     heldTicks.clear();
+    latches.clear();
     mustResend = false;
 }
 
@@ -80,6 +82,14 @@ void BackendWaitEvents(int timeoutMs) {
 void BackendReadKeys(unsigned char keys[256]) {
     const HeadlessTick* now = Current();
     for (int i = 0; i < 256; ++i) keys[i] = now ? now->keys[static_cast<size_t>(i)] : 0;
+    const size_t pads = now ? now->pads.size() : 0;
+    if (latches.size() < pads) latches.resize(pads);
+    for (size_t i = 0; i < latches.size(); ++i) {
+        if (i < pads)
+            PadKeys(now->pads[i], &latches[i], keys);
+        else
+            latches[i] = StickLatch();
+    }
 }
 
 uint64_t BackendTicksMs() { return static_cast<uint64_t>(tick) * 50 / 3; }

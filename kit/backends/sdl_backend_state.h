@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <poll.h>
+
 #include <string>
 
 // The X11 class and Wayland app id, and the name of the single-copy lock.
@@ -56,6 +58,28 @@ bool SdlDisplayLost();
 // Sleeps with no timer until the X connection has input, is lost or a
 // signal comes; false when the window is not on X11.
 bool SdlX11AwaitInput(SDL_Window* window);
+
+// Game controllers (kit/backends/sdl_controllers.cpp), started with the
+// window and stopped with it; updated at each poll of the window's events,
+// before its queue is read. SdlControllerEvent: false for an event that is
+// not a controller's. SdlControllerKeys sets the keys they hold.
+void SdlControllersStart();
+void SdlControllersUpdate();
+bool SdlControllerEvent(const SDL_Event& event);
+void SdlControllerKeys(unsigned char keys[256]);
+void SdlControllersStop();
+
+// What waiting wakes on for controllers (kit/backends/sdl_controller_wake.cpp):
+// SdlControllerWaitSet fills up to max descriptors to poll beside the
+// display's and the timeout to poll with (-1: none); SdlControllerWaitDone
+// takes the poll's answer.
+void SdlStartControllerWake();
+void SdlStopControllerWake();
+void SdlWatchController(SDL_JoystickID id, const char* path);
+void SdlUnwatchController(SDL_JoystickID id);
+constexpr int kSdlControllerWaitMax = 16;
+int SdlControllerWaitSet(pollfd* fds, int max, int* timeoutMs);
+void SdlControllerWaitDone(const pollfd* fds, int count);
 
 // SDL_AUDIODEVICEREMOVED: the audio device thread is told.
 void SdlAudioDeviceRemoved(Uint32 which, bool capture);

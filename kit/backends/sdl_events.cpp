@@ -1,4 +1,5 @@
-// Window events: closing, focus, minimising, exposure, a lost display.
+// Window events: closing, focus, minimising, exposure, a lost display;
+// controllers come and go among them.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
@@ -9,6 +10,7 @@ void SdlHandleEvent(const SDL_Event& event) {
         state.quit = true;
         return;
     }
+    if (SdlControllerEvent(event)) return;
     if (event.type == SDL_AUDIODEVICEREMOVED) {
         SdlAudioDeviceRemoved(event.adevice.which, event.adevice.iscapture != 0);
         return;
@@ -46,6 +48,7 @@ void SdlHandleEvent(const SDL_Event& event) {
 BackendEvents BackendPollEvents() {
     SdlWindowState& state = SdlWindow();
     SDL_Event event;
+    SdlControllersUpdate();
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
     // A lost X server ends the game as a closed window does.
     if (SdlDisplayLost() && !state.lostNoted) {
@@ -68,6 +71,11 @@ void BackendWaitEvents(int timeoutMs) {
     SDL_Event event;
     // SDL sleeps in poll() on the display's connection, with no timer;
     // SIGINT and SIGTERM break that sleep and come back as SDL_QUIT.
-    const int timeout = timeoutMs == kBackendWaitForever ? -1 : timeoutMs > 0 ? timeoutMs : 0;
+    int timeout = timeoutMs == kBackendWaitForever ? -1 : timeoutMs > 0 ? timeoutMs : 0;
+    // Off X11 no controller's device joins that sleep: they are looked at
+    // a few times a second instead.
+    int controllersMs = -1;
+    SdlControllerWaitSet(nullptr, 0, &controllersMs);
+    if (controllersMs >= 0 && (timeout < 0 || controllersMs < timeout)) timeout = controllersMs;
     if (SDL_WaitEventTimeout(&event, timeout)) SdlHandleEvent(event);
 }

@@ -1,4 +1,5 @@
-// The keyboard, translated from SDL's scancodes to DirectInput scan codes.
+// The keyboard, translated from SDL's scancodes to DirectInput scan codes,
+// and the keys the controllers hold.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
 
@@ -74,4 +75,5 @@ void BackendReadKeys(unsigned char keys[256]) {
     for (const KeyPair& key : kKeys) {
         if (key.sdl < count && held[key.sdl]) keys[key.dik] = 1;
     }
+    SdlControllerKeys(keys);
 }

@@ -102,6 +102,7 @@ bool BackendOpenWindow(int width, int height) {
     }
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
+    SdlControllersStart();
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
             driver, hz);
     return true;
@@ -122,6 +123,7 @@ void BackendClose() {
         SdlReleaseInstance();
         return;
     }
+    SdlControllersStop();
     SdlFreeDrawingSurface();
     if (state.window) {
         SDL_EnableScreenSaver();

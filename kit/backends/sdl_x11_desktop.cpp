@@ -125,9 +125,13 @@ bool SdlX11AwaitInput(SDL_Window* window) {
     if (displayLost) return true;
     XFlush(display);
     if (displayLost || XEventsQueued(display, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    pollfd fds[1 + kSdlControllerWaitMax];
+    fds[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    int timeoutMs = -1;
+    const int controllers = SdlControllerWaitSet(fds + 1, kSdlControllerWaitMax, &timeoutMs);
     // A signal breaks the sleep (EINTR); SDL's handler has queued the quit.
-    poll(&connection, 1, -1);
+    const int ready = poll(fds, 1 + controllers, timeoutMs);
+    if (ready > 0) SdlControllerWaitDone(fds + 1, controllers);
     return true;
 #else
     (void)window;

@@ -4,6 +4,7 @@
 #define VELMORA_KIT_BACKENDS_WIN32_BACKEND_STATE_H
 
 #include <windows.h>
+#include <xinput.h>
 
 // The window class, which is also how a second copy finds the first.
 constexpr const wchar_t* kWin32WindowClass = L"D123987X";
@@ -55,5 +56,17 @@ void Win32PacerWait();
 void Win32PacerStop();
 
 void Win32ReleaseInstance();
+
+// XInput controllers (kit/backends/win32_xinput.cpp), read on a thread of
+// their own from the window's opening to its closing. Win32XInputWake is
+// signalled when the keys they hold change or one comes or goes (nullptr
+// without XInput); Win32XInputKeys sets the keys they hold and logs
+// arrivals and removals. Tests give a source of their own before the start.
+using Win32XInputSource = DWORD(WINAPI*)(DWORD slot, XINPUT_STATE* state);
+void Win32XInputUseSource(Win32XInputSource source);
+void Win32XInputStart();
+HANDLE Win32XInputWake();
+void Win32XInputKeys(unsigned char keys[256]);
+void Win32XInputStop();
 
 #endif

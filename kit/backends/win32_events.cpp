@@ -79,5 +79,7 @@ void BackendWaitEvents(int timeoutMs) {
     const DWORD timeout = timeoutMs == kBackendWaitForever ? INFINITE
                           : timeoutMs > 0                  ? static_cast<DWORD>(timeoutMs)
                                                            : 0;
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HANDLE controllers = Win32XInputWake();
+    MsgWaitForMultipleObjectsEx(controllers ? 1 : 0, controllers ? &controllers : nullptr, timeout,
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }

@@ -1,4 +1,5 @@
-// The keyboard in DirectInput codes, from the scan codes of key messages.
+// The keyboard in DirectInput codes, from the scan codes of key messages,
+// and the keys XInput's controllers hold.
 //
 // DirectInput numbers a key by its set-1 scan code, plus 0x80 for keys sent
 // with an 0xE0 prefix, which is what the message's extended flag says: the
@@ -84,4 +85,5 @@ void BackendReadKeys(unsigned char keys[256]) {
         }
         keys[code] = 1;
     }
+    Win32XInputKeys(keys);
 }

@@ -130,6 +130,7 @@ bool BackendOpenWindow(int width, int height) {
     displayHeld = true;
     const int hz = RefreshHz(state.window);
     Win32PacerStart(hz);
+    Win32XInputStart();
     LogLine("window open: %dx%d, %d frames a second", clientWidth, clientHeight, hz);
     return true;
 }
@@ -158,6 +159,7 @@ void BackendClose() {
     Win32WindowState& state = Win32Window();
     if (state.window) DestroyWindow(state.window);
     state = Win32WindowState();
+    Win32XInputStop();
     Win32FrameStop();
     Win32PacerStop();
     if (displayHeld) SetThreadExecutionState(ES_CONTINUOUS);

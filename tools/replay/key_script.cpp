@@ -28,6 +28,48 @@ bool ParseKey(const std::string& word, int* code) {
     return ParseNumber(word, code) && *code <= 255;
 }
 
+constexpr int kMaxPads = 8;
+
+bool ParseAxis(const std::string& word, int* value) {
+    const bool negative = !word.empty() && word[0] == '-';
+    if (!ParseNumber(negative ? word.substr(1) : word, value)) return false;
+    if (negative) *value = -*value;
+    return *value >= -32768 && *value <= 32767;
+}
+
+// "padN", "padN:BUTTON" or "padN:stick=X,Y" into the tick's pads; false
+// when the word is no controller's or is malformed.
+bool ParsePad(const std::string& word, HeadlessTick* tick, std::string* why) {
+    if (word.compare(0, 3, "pad") != 0) return false;
+    const size_t colon = word.find(':');
+    int number = 0;
+    if (!ParseNumber(word.substr(3, colon == std::string::npos ? colon : colon - 3), &number) ||
+        number < 1 || number > kMaxPads) {
+        *why = "controllers are pad1 to pad" + std::to_string(kMaxPads);
+        return false;
+    }
+    if (tick->pads.size() < static_cast<size_t>(number))
+        tick->pads.resize(static_cast<size_t>(number));
+    PadState& pad = tick->pads[static_cast<size_t>(number - 1)];
+    if (colon == std::string::npos) return true;
+    const std::string what = word.substr(colon + 1);
+    static const std::map<std::string, PadButton> buttons = {
+        {"South", kPadSouth}, {"Start", kPadStart}, {"Back", kPadBack},  {"Up", kPadUp},
+        {"Down", kPadDown},   {"Left", kPadLeft},   {"Right", kPadRight}};
+    const auto found = buttons.find(what);
+    if (found != buttons.end()) {
+        pad.buttons |= found->second;
+        return true;
+    }
+    const size_t comma = what.find(',');
+    if (what.compare(0, 6, "stick=") == 0 && comma != std::string::npos &&
+        ParseAxis(what.substr(6, comma - 6), &pad.stickX) &&
+        ParseAxis(what.substr(comma + 1), &pad.stickY))
+        return true;
+    *why = "unknown controller input '" + what + "'";
+    return false;
+}
+
 bool ParseRange(const std::string& word, int* first, int* last) {
     const size_t dash = word.find('-');
     if (dash == std::string::npos) {
@@ -100,6 +142,9 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
                     script->saves.insert(tick);
                 } else if (ParseKey(word, &code)) {
                     t.keys[static_cast<size_t>(code)] = 1;
+                } else if (word.compare(0, 3, "pad") == 0) {
+                    std::string why;
+                    if (!ParsePad(word, &t, &why)) return fail(why);
                 } else {
                     return fail("unknown word '" + word + "'");
                 }

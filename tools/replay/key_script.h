@@ -11,8 +11,14 @@
 //   nodisplay         the window cannot be opened
 //   othercopy         another copy of the game holds the single-copy lock
 //   digests           print a digest of the frame on screen in every tick
+//   8 pad1:South pad2:stick=-20000,300
+//                     controllers connected in tick 8 and what they hold
 //
 // Keys are Esc, Enter, Space, Up, Down, Left, Right or a scan code 0-255.
+// A controller padN (1 to 8) holds South, Start, Back, the D-pad's Up,
+// Down, Left or Right, or its left stick at X,Y (-32768 to 32767, down
+// positive); "padN" alone is connected and untouched. Connecting pad2
+// connects pad1 too.
 // Ticks not named hold no keys; after the last named tick the window closes.
 #ifndef VELMORA_TOOLS_REPLAY_KEY_SCRIPT_H
 #define VELMORA_TOOLS_REPLAY_KEY_SCRIPT_H
