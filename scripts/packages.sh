@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2034 # read by the scripts that source it
 # The Debian packages each command needs.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev unifont)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev zlib1g-dev unifont)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox, icewm and wmctrl: window
