@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -173,6 +174,7 @@ bool LibdecorPlugin() {
 }  // namespace
 
 void SdlChooseVideoPath() {
+    const auto start = std::chrono::steady_clock::now();
     VideoSession session{};
     session.userDriver = std::getenv("SDL_VIDEODRIVER");
     if (!session.userDriver || !*session.userDriver) {
@@ -183,9 +185,12 @@ void SdlChooseVideoPath() {
         }
     }
     const VideoPath path = ChooseVideoPath(session);
+    // What looking costs the start-up.
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (path.driver) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, path.driver);
-        LogLine("video on %s: %s", path.driver, path.why.c_str());
+        LogLine("video on %s: %s (the session read in %.1f ms)", path.driver, path.why.c_str(), ms);
     } else {
         LogLine("video driver left to SDL: %s", path.why.c_str());
     }
