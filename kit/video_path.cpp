@@ -43,8 +43,8 @@ VideoPath ChooseVideoPath(const VideoSession& session) {
         if (session.keymapMissing) why += "; the seat's keyboard has no keymap";
         return VideoPath{"wayland", why};
     }
-    // SDL's Wayland driver crashes on a keyboard without a keymap, and
-    // SDL 2.26's in its start-up on a compositor without a seat.
+    // SDL 2.26's Wayland driver crashes in its start-up on a compositor
+    // without a seat.
     if (!session.seat) return VideoPath{"x11", "the compositor has no seat"};
     if (session.keymapMissing)
         return VideoPath{"x11",

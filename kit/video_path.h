@@ -29,7 +29,7 @@ struct VideoSession {
     bool serverDecorations;  // the compositor draws captions (xdg-decoration)
     bool libdecorPlugin;     // libdecor can draw one
     bool seat;               // the compositor has a seat at all
-    bool keymapMissing;      // its keyboard came without a usable keymap
+    bool keymapMissing;      // its keyboard came without a keymap, which this SDL does not survive
 };
 
 struct VideoPath {

@@ -78,6 +78,14 @@ const wl_seat_listener kSeatListener = {SeatCapabilities, nullptr};
 
 OutputSlot slots[kMaxSessionOutputs];
 
+// SDL before 2.30.1 updates a keyboard's modifier state that it never made
+// when the keymap was missing, and ends in a segmentation fault.
+bool CrashesWithoutKeymap() {
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return SDL_VERSIONNUM(v.major, v.minor, v.patch) < SDL_VERSIONNUM(2, 30, 1);
+}
+
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
             uint32_t version) {
     Probe& probe = *static_cast<Probe*>(data);
@@ -120,7 +128,7 @@ void ProbeWayland(VideoSession& session) {
         probe.keyboard = wl_seat_get_keyboard(probe.seat);
         wl_keyboard_add_listener(probe.keyboard, &kKeyboardListener, &probe);
         wl_display_roundtrip(display);
-        session.keymapMissing = !probe.keymap;
+        session.keymapMissing = !probe.keymap && CrashesWithoutKeymap();
         wl_keyboard_destroy(probe.keyboard);
     }
     if (probe.seat) wl_seat_destroy(probe.seat);
