@@ -29,11 +29,21 @@ int ResampledOutput(const VideoSession& session) {
 
 }  // namespace
 
+bool WorthAskingX11(const VideoSession& session) {
+    if (!session.wayland || !session.x11Display) return false;
+    for (int i = 0; i < session.outputCount; ++i)
+        if (session.outputScale[i] > 1) return true;
+    return false;
+}
+
 VideoPath ChooseVideoPath(const VideoSession& session) {
     if (session.userDriver && *session.userDriver)
         return VideoPath{nullptr, std::string("SDL_VIDEODRIVER is set to ") + session.userDriver};
     if (!session.wayland) return VideoPath{nullptr, "no Wayland compositor"};
     const bool caption = session.serverDecorations || session.libdecorPlugin;
+    if (session.x11Display && !WorthAskingX11(session))
+        return VideoPath{nullptr,
+                         "no output is scaled, so Xwayland's windows are shown as they are"};
     if (!session.x11) {
         std::string why = "a Wayland compositor and no X server";
         if (!caption)

@@ -18,7 +18,8 @@ constexpr int kMaxSessionOutputs = 8;
 struct VideoSession {
     const char* userDriver;  // SDL_VIDEODRIVER, or nullptr
     bool wayland;            // a Wayland compositor answered
-    bool x11;                // an X server answered (Xwayland on a Wayland session)
+    bool x11Display;         // DISPLAY names an X server
+    bool x11;                // it answered (Xwayland on a Wayland session)
     // The compositor's outputs: their modes in pixels and whole scales.
     int outputCount;
     PixelSize outputPixels[kMaxSessionOutputs];
@@ -36,6 +37,10 @@ struct VideoPath {
     const char* driver;  // "wayland" or "x11"; nullptr leaves it to SDL
     std::string why;     // for the log
 };
+
+// Whether the X server is worth asking: only where an output is scaled
+// can Xwayland be resampled, and asking may start a lazy Xwayland.
+bool WorthAskingX11(const VideoSession& session);
 
 VideoPath ChooseVideoPath(const VideoSession& session);
 

@@ -143,7 +143,6 @@ void ProbeWayland(VideoSession&) {}
 
 #if VELMORA_WITH_XRANDR
 void ProbeX11(VideoSession& session) {
-    if (!std::getenv("DISPLAY")) return;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     session.x11 = true;
@@ -187,8 +186,9 @@ void SdlChooseVideoPath() {
     session.userDriver = std::getenv("SDL_VIDEODRIVER");
     if (!session.userDriver || !*session.userDriver) {
         ProbeWayland(session);
+        session.x11Display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
         if (session.wayland) {
-            ProbeX11(session);
+            if (WorthAskingX11(session)) ProbeX11(session);
             session.libdecorPlugin = LibdecorPlugin();
         }
     }

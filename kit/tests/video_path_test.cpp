@@ -15,6 +15,7 @@ namespace {
 VideoSession Session(int scale, PixelSize monitor) {
     VideoSession s{};
     s.wayland = true;
+    s.x11Display = true;
     s.x11 = true;
     s.outputCount = 1;
     s.outputPixels[0] = PixelSize{3840, 2160};
@@ -39,13 +40,15 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
     noCaption.serverDecorations = false;
     VideoSession libdecorCaption = noCaption;
     libdecorCaption.libdecorPlugin = true;
-    VideoSession mixed = Session(1, pixels);
+    VideoSession mixed = Session(1, pixels);  // the second output scaled
     mixed.outputCount = 2;
     mixed.outputPixels[1] = PixelSize{2560, 1600};
     mixed.outputScale[1] = 2;
     mixed.monitorCount = 2;
     mixed.monitors[1] = PixelSize{1280, 800};
-    VideoSession turned = Session(1, PixelSize{2160, 3840});
+    VideoSession turned = Session(2, PixelSize{2160, 3840});
+    VideoSession xSilent = Session(2, half);
+    xSilent.x11 = false;
     VideoSession noMonitors = Session(2, half);
     noMonitors.monitorCount = 0;
     VideoSession userX11 = Session(2, half);
@@ -53,8 +56,10 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
     VideoSession emptyUserDriver = Session(2, half);
     emptyUserDriver.userDriver = "";
     VideoSession onlyWayland = Session(1, pixels);
+    onlyWayland.x11Display = false;
     onlyWayland.x11 = false;
     VideoSession onlyX11{};
+    onlyX11.x11Display = true;
     onlyX11.x11 = true;
     VideoSession noSeat = Session(2, half);
     noSeat.seat = false;
@@ -66,8 +71,9 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
         {"GNOME fractional 150 %: Xwayland in points",        Session(2, twoThirds), "wayland"},
         {"GNOME whole 200 %: Xwayland in pixels, Xft.dpi",    Session(2, pixels),    "x11"},
         {"KWin with Xwayland scaling itself",                 Session(2, pixels),    "x11"},
-        {"100 %",                                             Session(1, pixels),    "x11"},
-        {"a turned output at 100 %",                          turned,                "x11"},
+        {"100 %: X11 is not even asked",                      Session(1, half),      "SDL's choice"},
+        {"a turned output, Xwayland in pixels",               turned,                "x11"},
+        {"DISPLAY set, but no X server answers",              xSilent,               "wayland"},
         {"one output of two enlarged",                        mixed,                 "wayland"},
         {"Xwayland names no monitors",                        noMonitors,            "x11"},
         {"no caption natively: X11 preferred",                noCaption,             "x11"},
@@ -94,12 +100,28 @@ TEST(VideoPath, TheLogSaysWhy) {
               "scale 2 is no monitor of Xwayland's)");
     kwin.serverDecorations = false;
     EXPECT_NE(ChooseVideoPath(kwin).why.find("no caption"), std::string::npos);
+    kwin.x11Display = false;
     kwin.x11 = false;
     EXPECT_NE(ChooseVideoPath(kwin).why.find("no caption"), std::string::npos)
         << "natively with no other path, the missing caption is still said";
     VideoSession user = Session(1, PixelSize{3840, 2160});
     user.userDriver = "wayland";
     EXPECT_EQ(ChooseVideoPath(user).why, "SDL_VIDEODRIVER is set to wayland");
+}
+
+// Asking a lazily started Xwayland starts it, a second on sway.
+TEST(VideoPath, XwaylandIsAskedOnlyWhereAnOutputIsScaled) {
+    VideoSession s = Session(1, PixelSize{3840, 2160});
+    EXPECT_FALSE(WorthAskingX11(s));
+    s.outputCount = 2;
+    s.outputPixels[1] = PixelSize{2560, 1600};
+    s.outputScale[1] = 2;
+    EXPECT_TRUE(WorthAskingX11(s));
+    s.x11Display = false;
+    EXPECT_FALSE(WorthAskingX11(s));
+    VideoSession noCompositor{};
+    noCompositor.x11Display = true;
+    EXPECT_FALSE(WorthAskingX11(noCompositor));
 }
 
 }  // namespace
