@@ -96,15 +96,25 @@ def fake_input():
     return sock
 
 
+def round_trip(sock, callback):
+    sock.sendall(message(1, 0, struct.pack("<I", callback)))
+    sock.recv(65536)
+
+
 def key(code, hold):
     sock = fake_input()
+    # A new fake device may lose its first key while KWin adds it to the
+    # seat: a Shift goes first, and a moment for it.
+    for state in (1, 0):
+        sock.sendall(message(4, 10, struct.pack("<II", 42, state)))
+    round_trip(sock, 5)
+    time.sleep(0.2)
     # keyboard_key(button, state): pressed, then released after the hold.
     sock.sendall(message(4, 10, struct.pack("<II", code, 1)))
     time.sleep(hold)
     sock.sendall(message(4, 10, struct.pack("<II", code, 0)))
-    # A round trip, so that both reached KWin before the socket closes.
-    sock.sendall(message(1, 0, struct.pack("<I", 5)))
-    sock.recv(65536)
+    # Both reached KWin before the socket closes.
+    round_trip(sock, 6)
     sock.close()
 
 

@@ -112,6 +112,10 @@ await_picture() {
     fail "$1: no screenshot holds the replay's frame enlarged 2 times (last: $found, $work/$1-last.png)"
 }
 
+# Held long enough for a frame of the sanitizer build on a busy machine,
+# short of the compositor's key repeat.
+hold_s=0.3
+
 # --- The frames: the title, and the title after Down.
 replay_dir=$(game_dir replay "$root")
 printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
@@ -139,11 +143,11 @@ while read -r scale points; do
     # Every pixel just outside the picture is KWin's frame: no black margin.
     [ "$(echo "$found" | cut -d' ' -f4)" = 0 ] ||
         fail "$name: black beside the picture inside the window ($found)"
-    "$python" "$here/kwin_session.py" key 108 "$press_s" || fail "$name: KWin took no key"
+    "$python" "$here/kwin_session.py" key 108 "$hold_s" || fail "$name: KWin took no key"
     expected "$replay_dir/frame-5.png"
     await_picture "$name-down"
-    "$python" "$here/kwin_session.py" key 1 "$press_s" || fail "$name: KWin took no key"
-    wait_end "$game_pid" 5 || fail "$name: Esc did not end the game within 5 s"
+    "$python" "$here/kwin_session.py" key 1 "$hold_s" || fail "$name: KWin took no key"
+    wait_end "$game_pid" 10 || fail "$name: Esc did not end the game within 10 s"
     [ "$end_status" -eq 0 ] || fail "$name: the game exited with $end_status after Esc"
     check_log_lines "$dir/Log.txt"
     read -r x y _ <<<"$found"
