@@ -77,6 +77,11 @@ void SdlPacerWait();
 // the start-up time a player sees.
 void SdlNoteFrameShown();
 
+// What the Wayland compositor says of itself, when WAYLAND_DISPLAY names
+// one (kit/backends/sdl_wayland_session.cpp).
+struct VideoSession;
+void SdlReadWaylandSession(VideoSession& session);
+
 // Tells SDL which video driver to start, before it starts video
 // (kit/backends/sdl_video_path.cpp), and logs why.
 void SdlChooseVideoPath();
