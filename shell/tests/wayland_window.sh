@@ -46,8 +46,9 @@ stop_weston() {
 }
 on_cleanup stop_weston
 
-# start_weston NAME SHELL WIDTH HEIGHT SCALE: weston on the socket NAME in
-# the private runtime folder, WIDTH x HEIGHT points; WAYLAND_DISPLAY set.
+# start_weston NAME SHELL WIDTH HEIGHT SCALE [OPTION...]: weston on the
+# socket NAME in the private runtime folder, WIDTH x HEIGHT points, with
+# OPTIONs too; WAYLAND_DISPLAY set.
 start_weston() {
     local _
     stop_weston
@@ -56,7 +57,7 @@ start_weston() {
     DISPLAY=$x11_display xdotool mousemove 1663 1263
     DISPLAY=$x11_display weston --backend=x11-backend.so --use-pixman --debug \
         --shell="$2" -c "$work/weston.ini" --socket="$1" --idle-time=0 \
-        --width="$3" --height="$4" --scale="$5" >"$work/weston-$1.log" 2>&1 &
+        --width="$3" --height="$4" --scale="$5" "${@:6}" >"$work/weston-$1.log" 2>&1 &
     weston_pid=$!
     for _ in $(seq 50); do
         [ -S "$XDG_RUNTIME_DIR/$1" ] && break
@@ -199,6 +200,40 @@ if compgen -G "/usr/lib/*/libdecor/plugins-1/*.so" >/dev/null; then
 else
     echo "note: no libdecor plugin (Debian: libdecor-0-plugin-1-cairo); the bar is not looked for"
 fi
+
+# --- With Xwayland beside, which weston enlarges itself at scale 2: the
+# kit goes native where libdecor can give a caption, and prefers X11,
+# saying why, where natively there would be none. The cases: name, the
+# plugin folder (- for libdecor's own), the driver and the log's reason.
+start_weston velmora-xwayland desktop-shell.so 640 480 2 --xwayland
+for _ in $(seq 50); do
+    x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
+        "$work/weston-velmora-xwayland.log")
+    [ -n "$x_display" ] && break
+    sleep 0.1
+done
+[ -n "$x_display" ] || fail "weston's Xwayland has no display"
+while read -r name plugins driver why; do
+    if [ "$plugins" = - ]; then
+        compgen -G "/usr/lib/*/libdecor/plugins-1/*.so" >/dev/null || continue
+        plugins=""
+    fi
+    dir=$(game_dir "$name" "$root")
+    (cd "$dir" && exec env DISPLAY="$x_display" ${plugins:+LIBDECOR_PLUGIN_DIR="$work/$plugins"} \
+        "$velmora" >stderr.txt 2>&1) &
+    game_pid=$!
+    track_pid "$game_pid"
+    wait_for_line "$dir/Log.txt" "first picture shown" 15 "$game_pid" ||
+        fail "$name: the title did not come within 15 s"
+    grep -q "video on $driver: $why" "$dir/Log.txt" ||
+        fail "$name: Log.txt does not say 'video on $driver: $why'"
+    kill -TERM "$game_pid"
+    wait_end "$game_pid" 10 || fail "$name: the game did not end within 10 s of SIGTERM"
+    pass "$name: on $driver, and Log.txt says why"
+done <<'EOF'
+xwayland-no-caption no-plugins x11 the compositor resamples Xwayland's windows .*, but natively the window would have no caption
+xwayland-caption - wayland the compositor resamples Xwayland's windows
+EOF
 
 # --- A shell that makes every window as large as the output: the picture
 # stands centred at the largest whole scale, black around it.
