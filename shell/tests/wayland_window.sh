@@ -242,7 +242,9 @@ start_game kiosk LIBDECOR_PLUGIN_DIR="$work/no-plugins"
 pointer_to_corner 1600 1200
 expected "$replay_dir/frame-1.png" 1600 1200
 await_output "$expect" || fail "kiosk: the title is not centred at scale 2 in the 1600x1200 window"
-pass "kiosk: centred at scale 2 in 1600x1200 pixels"
+grep -q "the compositor does not keep the window at 640x480 points: it made it 800x600" \
+    "$dir/Log.txt" || fail "kiosk: Log.txt does not say the compositor refused the fixed size"
+pass "kiosk: the refused size logged, centred at scale 2 in 1600x1200 pixels"
 
 # --- The compositor goes away under the game: it ends as if closed.
 stop_weston
