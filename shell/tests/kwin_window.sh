@@ -6,7 +6,8 @@
 # velmora-replay's frame enlarged twice, pixel for pixel, filling the
 # window; Down moves the cursor (KWin's fake input) and Esc ends with 0.
 # Usage: kwin_window.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
-# (exit 0 = pass, 77 = skipped: no KWin or no D-Bus for Python)
+# (exit 0 = pass, 77 = skipped: no KWin, no D-Bus for Python, or KWin
+# cannot start on this machine)
 set -u
 
 . "$(dirname "$0")/../../scripts/lib/real_window.sh"
@@ -75,7 +76,13 @@ start_kwin() {
         kill -0 "$kwin_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -S "$XDG_RUNTIME_DIR/velmora-kwin" ] || { cat "$work/kwin-$1.log"; fail "KWin did not start"; }
+    # Some machines cannot run it at all (no shared memory, a sandbox that
+    # refuses its namespaces): that is a skip, with KWin's own words.
+    if [ ! -S "$XDG_RUNTIME_DIR/velmora-kwin" ]; then
+        tail -n 5 "$work/kwin-$1.log"
+        echo "SKIP: KWin did not start here; the choice of native Wayland is not tested"
+        exit 77
+    fi
     x_number=$(cat "$work/x-number")
     rm -f "$work/x-number"
     export WAYLAND_DISPLAY=velmora-kwin DISPLAY=":$x_number" XAUTHORITY="$work/xauth"
