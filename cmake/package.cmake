@@ -46,9 +46,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/velmora/velmora")
 # Dependencies come from the libraries the game is linked against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL draws no caption bar of its own on native Wayland: libdecor does,
-# through a plugin that nothing else asks for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1-gtk")
+# SDL draws no caption bar of its own on native Wayland, and GNOME draws
+# none for it: libdecor does, through a plugin that nothing else asks for.
+# A dependency, as without it the window on GNOME has no caption and no
+# close box; the shared libraries' dependencies are added to it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1-gtk")
 set(CPACK_STRIP_FILES ON)
 # One package of both components.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

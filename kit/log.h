@@ -19,7 +19,12 @@
 //   "no display: ..."        sdl_window.cpp, headless_backend.cpp  e2e_window.sh
 //   "the window cannot be created (...)"  win32_window.cpp, sdl_window.cpp  e2e_wine.sh
 //   "window open: WxH on SDL's D driver"  sdl_window.cpp  perf.sh, wayland_window.sh
-//   "scale N from the output's scale"      sdl_window_place.cpp  wayland_window.sh
+//   "scale N from the output's scale, R pixels to a point: WxH points, WxH pixels"
+//                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh
+//   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
+//                                               caption"), kwin_window.sh
+//   "the compositor does not keep the window ..."  sdl_wayland_size.cpp  wayland_window.sh,
+//                                               kwin_window.sh
 //   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh

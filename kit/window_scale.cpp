@@ -11,6 +11,8 @@ namespace {
 constexpr double kBaseDpi = 96.0;
 // Beyond this a setting is a mistake, not a screen.
 constexpr int kMaxScale = 16;
+// Below this a display's own figure is a wrong size, not a screen.
+constexpr double kLeastScreenDpi = 24.0;
 
 bool WholeNumber(const char* text, int* value) {
     if (!text || !*text) return false;
@@ -58,9 +60,15 @@ DesktopScale ScaleFromDesktop(const DesktopScaleHints& hints) {
         std::snprintf(why, sizeof why, "Xft.dpi %g", xft);
         return DesktopScale{ScaleFromDpi(xft), why};
     }
-    if (hints.displayDpi > 0) {
+    if (hints.displayDpi >= kLeastScreenDpi) {
         std::snprintf(why, sizeof why, "the display's %.0f dpi", hints.displayDpi);
         return DesktopScale{ScaleFromDpi(hints.displayDpi), why};
+    }
+    if (hints.displayDpi > 0) {
+        // KWin's Xwayland says its screen is metres wide.
+        std::snprintf(why, sizeof why, "no desktop setting (the display's %.2g dpi is no screen's)",
+                      hints.displayDpi);
+        return DesktopScale{1, why};
     }
     return DesktopScale{1, "no desktop setting"};
 }
@@ -83,4 +91,16 @@ PictureLayout LayoutInWindow(int windowWidth, int windowHeight, int width, int h
     const auto half = [](int n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
     return PictureLayout{scale, half(windowWidth - width * scale),
                          half(windowHeight - height * scale)};
+}
+
+PointsLayout LayoutInPoints(int width, int height, double ratio) {
+    if (!(ratio > 0)) ratio = 1;
+    const int scale = ScaleFromDpi(ratio * kBaseDpi);
+    // SDL makes a window of p points lround(p * ratio) pixels.
+    const auto points = [ratio](int pixels) {
+        int p = std::max(1, static_cast<int>(pixels / ratio));
+        while (std::lround(p * ratio) < pixels) ++p;
+        return p;
+    };
+    return PointsLayout{scale, points(width * scale), points(height * scale)};
 }

@@ -41,4 +41,17 @@ struct PictureLayout {
 
 PictureLayout LayoutInWindow(int windowWidth, int windowHeight, int width, int height);
 
+// A Wayland window on an output of `ratio` pixels to a point, 1.5 at
+// 150 %: the picture at the whole scale the ratio rounds to, and the
+// fewest points whose pixels, rounded as SDL rounds them, hold it, so that
+// the compositor shows the window's pixels one for one and nothing is
+// enlarged twice.
+struct PointsLayout {
+    int scale;
+    int width;  // in points
+    int height;
+};
+
+PointsLayout LayoutInPoints(int width, int height, double ratio);
+
 #endif

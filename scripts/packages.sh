@@ -1,14 +1,17 @@
 # shellcheck shell=bash disable=SC2034 # read by the scripts that source it
 # The Debian packages each command needs.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev unifont)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev zlib1g-dev unifont)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox, icewm and wmctrl: window
 # managers that minimise, restore, cover, close and enlarge the window as a desktop does;
 # real_sound.sh wants the two sound servers, a recorder, numpy and a load to play under;
-# weston: the compositor of the native Wayland window test.
+# weston: the compositor of the native Wayland window test, libdecor's plugin the caption
+# it looks for; KWin (about 150 packages, 41 MB, mostly Qt and KDE's libraries) the session
+# that enlarges Xwayland's windows, python3-dbus for its screenshots.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev libxtst-dev
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston)
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston
+  libdecor-0-plugin-1-cairo kwin-wayland kwin-style-breeze python3-dbus)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.

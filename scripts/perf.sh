@@ -20,6 +20,9 @@
 # PERF_SCALE (unset) the window's whole-number scale, given the game as
 # GDK_SCALE on a 3840 x 2160 screen, so that figures at 1 and 2 compare;
 # VELMORA_DISPLAYS ("90 120") the range of X display numbers to try.
+# With weston installed the start-ups are also timed on native Wayland, the
+# game's window in a weston nested in the same Xvfb (window_game_wayland);
+# PERF_WAYLAND=off leaves them out.
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
@@ -65,6 +68,23 @@ fi
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 start_display "$display_from" "$display_to" ||
     fail "no Xvfb display could be started (tried :$display_from to :$display_to)"
+
+# A weston in the Xvfb for the native Wayland start-ups: its socket name in
+# $wayland_socket, empty without weston.
+wayland_socket=""
+if [ "${PERF_WAYLAND:-on}" != off ] && command -v weston >/dev/null; then
+    weston --backend=x11-backend.so --use-pixman --socket=velmora-perf --idle-time=0 \
+        --width=1400 --height=1100 >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    stop_weston() { kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; }
+    on_cleanup stop_weston
+    for _ in $(seq 50); do
+        [ -S "$XDG_RUNTIME_DIR/velmora-perf" ] && break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/velmora-perf" ] || fail "weston did not start; see $work/weston.log"
+    wayland_socket=velmora-perf
+fi
 
 # CPU time in ns of every thread of process $1 so far.
 cpu_ns() {
@@ -194,6 +214,12 @@ for _ in $(seq "$starts"); do
     launch baseline "$baseline"
     sample base_windows "$window_ms"; sample base_pictures "$picture_ms"
     finish
+    if [ -n "$wayland_socket" ]; then
+        # No X server in sight: the kit goes native, as on a Wayland-only desktop.
+        DISPLAY="" WAYLAND_DISPLAY=$wayland_socket launch game_wayland "$game"
+        sample wayland_windows "$window_ms"; sample wayland_pictures "$picture_ms"
+        finish
+    fi
 done
 
 # The title, Enter, then six discs in each column: 42, the busiest frame,
@@ -296,6 +322,9 @@ window_game_vs_baseline ratio window_game window_baseline x
 picture_game median game_pictures ms
 picture_baseline median base_pictures ms
 picture_game_minus_baseline minus picture_game picture_baseline ms
+window_game_wayland median wayland_windows ms
+picture_game_wayland median wayland_pictures ms
+window_game_wayland_minus_x11 minus window_game_wayland window_game ms
 cpu_title_program median title_program %
 cpu_title_xserver median title_x %
 cpu_title_total sum cpu_title_program cpu_title_xserver %
@@ -356,6 +385,7 @@ awk -v figures="$figures" '
             if (split(line[l], f, " ") == 0) continue
             a = got[f[3]] + 0; b = got[f[4]] + 0
             if (f[2] == "median") { got[f[1]] = median(f[3]); unit = f[4] }
+            else if (got[f[3]] == "none" || got[f[4]] == "none") { got[f[1]] = "none"; unit = f[5] }
             else {
                 unit = f[5]
                 if (f[2] == "sum") got[f[1]] = sprintf("%.2f", a + b)

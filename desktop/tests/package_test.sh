@@ -57,9 +57,9 @@ for library in $(readelf -d "$work/unpacked/usr/libexec/velmora/velmora" | sed -
     [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
         fail "$library comes from $owner, which Depends does not name: $depends"
 done
-field Recommends | grep -qE '(^|[ |,])libdecor-0-plugin-1-[a-z]+' ||
-    fail "Recommends names no libdecor plugin, so native Wayland windows get no caption bar: $(field Recommends)"
-pass "metadata: velmora $version $arch, Depends: $depends, Recommends: $(field Recommends)"
+echo "$depends" | grep -qE '(^|[ |,])libdecor-0-plugin-1-[a-z]+' ||
+    fail "Depends names no libdecor plugin, so native Wayland windows on GNOME get no caption bar: $depends"
+pass "metadata: velmora $version $arch, Depends: $depends"
 
 # --- Its contents: what cmake --install puts under /usr, Debian's two documents
 # and lintian's override.

@@ -37,8 +37,16 @@ void SdlHandleEvent(const SDL_Event& event);
 
 // Sizes the hidden window at the desktop's whole-number scale, lowered
 // until it fits, and centres it on the primary monitor; returns the scale.
-// On Wayland only returns the output's scale, which the compositor applies.
+// On Wayland sizes it in points for the output's scale (below).
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
+
+// A native Wayland window sized in points for its output's scale, which
+// may be fractional; returns the whole scale the picture is drawn at
+// (kit/backends/sdl_wayland_size.cpp). Once shown, its size is held fixed,
+// sized again should the scale have come only then, and a compositor that
+// will not keep it is logged.
+int SdlSizeWaylandWindow(SDL_Window* window, int width, int height);
+void SdlHoldWaylandWindowSize(SDL_Window* window, int width, int height);
 
 // The surface frames are enlarged into, fresh when it is new and holds
 // nothing yet, nullptr with SDL's error; and showing its rectangles.
@@ -92,6 +100,15 @@ void SdlPacerWait();
 // A picture is up in the window: the first time, logs "first frame shown",
 // the start-up time a player sees.
 void SdlNoteFrameShown();
+
+// What the Wayland compositor says of itself, when WAYLAND_DISPLAY names
+// one (kit/backends/sdl_wayland_session.cpp).
+struct VideoSession;
+void SdlReadWaylandSession(VideoSession& session);
+
+// Tells SDL which video driver to start, before it starts video
+// (kit/backends/sdl_video_path.cpp), and logs why.
+void SdlChooseVideoPath();
 
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.

@@ -42,6 +42,7 @@ bool BackendOpenWindow(int width, int height) {
     // SIGINT and SIGTERM become SDL_QUIT, so they end the game like a close.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
+    SdlChooseVideoPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogLine("no display: SDL video cannot start (%s)", SDL_GetError());
         return false;
@@ -78,10 +79,11 @@ bool BackendOpenWindow(int width, int height) {
     }
     SdlX11WatchConnection(state.window);
     const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
-    const int windowWidth = width * scale, windowHeight = height * scale;
+    int windowWidth = width * scale, windowHeight = height * scale;
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);
+    if (state.inPixels) SdlHoldWaylandWindowSize(state.window, width, height);
     state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (state.cursor) SDL_SetCursor(state.cursor);
     SDL_ShowCursor(SDL_ENABLE);
@@ -100,6 +102,8 @@ bool BackendOpenWindow(int width, int height) {
         const SDL_Rect all{0, 0, surface->w, surface->h};
         if (SdlShowDrawingSurface(&all, 1)) SdlNoteFrameShown();
     }
+    // A fractional scale may leave a pixel to spare beside the picture.
+    if (state.inPixels) SDL_GL_GetDrawableSize(state.window, &windowWidth, &windowHeight);
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
     SdlControllersStart();

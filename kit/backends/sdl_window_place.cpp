@@ -55,24 +55,10 @@ int ChooseScale(SDL_Window* window, const SDL_Rect& area, int width, int height)
     return scale;
 }
 
-// A Wayland window's size is in points, its output's scale the pixels to a
-// point, and the compositor places it; what the window has of them is
-// known once it is created.
-int OutputScale(SDL_Window* window) {
-    int points = 0, pixels = 0;
-    SDL_GetWindowSize(window, &points, nullptr);
-    // Any window's on Wayland, despite the name; SDL_GetWindowSizeInPixels
-    // is not in SDL before 2.26.
-    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
-    const int scale = points > 0 && pixels > points ? pixels / points : 1;
-    LogLine("scale %d from the output's scale", scale);
-    return scale;
-}
-
 }  // namespace
 
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height) {
-    if (std::strcmp(driver, "wayland") == 0) return OutputScale(window);
+    if (std::strcmp(driver, "wayland") == 0) return SdlSizeWaylandWindow(window, width, height);
     const SDL_Rect monitor = PrimaryMonitor(window);
     const int scale = ChooseScale(window, WorkArea(monitor), width, height);
     if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);

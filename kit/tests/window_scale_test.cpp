@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,7 @@ TEST(WindowScale, DesktopSettingsCountInThePlayersOrder) {
         {"the display's dpi last",            nullptr, "Xft.hinting:\t1\n",       190, 2},
         {"the display's dpi, 1.25",           nullptr, nullptr,                   120, 1},
         {"the display's dpi, 1.5",            nullptr, nullptr,                   144, 2},
+        {"the display's dpi, absurdly low",   nullptr, nullptr,                   0.3, 1},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -47,6 +49,9 @@ TEST(WindowScale, DesktopSettingsCountInThePlayersOrder) {
         EXPECT_EQ(got.scale, c.scale) << c.what << " (" << got.why << ")";
     }
     EXPECT_EQ(ScaleFromDesktop(DesktopScaleHints{nullptr, hiDpi, 96}).why, "Xft.dpi 192");
+    // What was read, never "0 dpi".
+    EXPECT_EQ(ScaleFromDesktop(DesktopScaleHints{nullptr, nullptr, 0.3}).why,
+              "no desktop setting (the display's 0.3 dpi is no screen's)");
 }
 
 TEST(WindowScale, LoweredUntilTheWindowAndItsFrameFit) {
@@ -160,6 +165,44 @@ TEST(ScaledCopy, EveryFramePixelBecomesAWholeBlockInsideTheWrittenRectangle) {
                     << x << "," << y;
             }
         }
+    }
+}
+
+TEST(WindowScale, FractionalOutputsGetTheWholeScaleTheyRoundTo) {
+    struct Case {
+        double ratio;
+        int scale, pointsWidth, pointsHeight;
+        int spare;  // pixels of the window beyond the picture, each way
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1.0,  1, 640, 480, 0},
+        {1.25, 1, 512, 384, 0},
+        {1.5,  2, 853, 640, 0},   // 853 points are 1279.5 pixels, which SDL rounds up
+        {1.75, 2, 732, 549, 1},   // no whole number of points is 1280 pixels
+        {2.0,  2, 640, 480, 0},
+        {2.5,  3, 768, 576, 0},
+        {3.0,  3, 640, 480, 0},
+        {0.0,  1, 640, 480, 0},   // unknown: as at 100 %
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const PointsLayout got = LayoutInPoints(640, 480, c.ratio);
+        EXPECT_EQ(got.scale, c.scale);
+        EXPECT_EQ(got.width, c.pointsWidth);
+        EXPECT_EQ(got.height, c.pointsHeight);
+        // The window's pixels as SDL makes them hold the picture at that
+        // scale, at its corner: no margin but the spare pixel.
+        const double ratio = c.ratio > 0 ? c.ratio : 1;
+        const int pixelsWidth = static_cast<int>(std::lround(got.width * ratio));
+        const int pixelsHeight = static_cast<int>(std::lround(got.height * ratio));
+        EXPECT_LE(pixelsWidth - 640 * got.scale, c.spare);
+        EXPECT_LE(pixelsHeight - 480 * got.scale, c.spare);
+        const PictureLayout layout = LayoutInWindow(pixelsWidth, pixelsHeight, 640, 480);
+        EXPECT_EQ(layout.scale, got.scale);
+        EXPECT_EQ(layout.x, 0);
+        EXPECT_EQ(layout.y, 0);
     }
 }
 

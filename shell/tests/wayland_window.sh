@@ -1,6 +1,7 @@
 #!/bin/bash
-# The game on native Wayland: weston at output scale 1 and 2, its output
-# in an Xvfb window (weston's headless backend has no seat, and SDL 2.26
+# The game on native Wayland: weston at output scale 1 and 2, with and
+# without libdecor's caption (weston draws none itself), its output in an
+# Xvfb window (weston's headless backend has no seat, and SDL 2.26
 # crashes in its start-up without one), keys through that window. What it
 # shows, taken by weston-screenshooter, is held against velmora-replay's
 # frames, enlarged by ImageMagick.
@@ -21,6 +22,8 @@ fi
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo "$convert" /usr/bin/compare
 make_work velmora-wayland
 private_game_surroundings
+# libdecor draws no caption from a folder without plugins.
+mkdir "$work/no-plugins"
 # Room for weston's largest output, 800 x 600 points at scale 2.
 xvfb_screen=1664x1264x24
 start_display_or_fail 90 120
@@ -43,8 +46,9 @@ stop_weston() {
 }
 on_cleanup stop_weston
 
-# start_weston NAME SHELL WIDTH HEIGHT SCALE: weston on the socket NAME in
-# the private runtime folder, WIDTH x HEIGHT points; WAYLAND_DISPLAY set.
+# start_weston NAME SHELL WIDTH HEIGHT SCALE [OPTION...]: weston on the
+# socket NAME in the private runtime folder, WIDTH x HEIGHT points, with
+# OPTIONs too; WAYLAND_DISPLAY set.
 start_weston() {
     local _
     stop_weston
@@ -53,7 +57,7 @@ start_weston() {
     DISPLAY=$x11_display xdotool mousemove 1663 1263
     DISPLAY=$x11_display weston --backend=x11-backend.so --use-pixman --debug \
         --shell="$2" -c "$work/weston.ini" --socket="$1" --idle-time=0 \
-        --width="$3" --height="$4" --scale="$5" >"$work/weston-$1.log" 2>&1 &
+        --width="$3" --height="$4" --scale="$5" "${@:6}" >"$work/weston-$1.log" 2>&1 &
     weston_pid=$!
     for _ in $(seq 50); do
         [ -S "$XDG_RUNTIME_DIR/$1" ] && break
@@ -63,14 +67,14 @@ start_weston() {
     export WAYLAND_DISPLAY=$1
 }
 
-# start_game NAME: the game natively on Wayland in a fresh folder NAME
-# ($dir), its pid in $game_pid, once its title is up.
+# start_game NAME [ENV...]: the game natively on Wayland in a fresh folder
+# NAME ($dir), its pid in $game_pid, once its title is up; ENV for it too.
 start_game() {
     dir=$(game_dir "$1" "$root")
     # Under the sanitizer build leaks are not looked for here: Mesa, libdecor
     # and SDL's Wayland driver keep some to the end, Mesa's in a driver it
     # unloads before LeakSanitizer could name it for a suppression.
-    (cd "$dir" && exec env SDL_VIDEODRIVER=wayland \
+    (cd "$dir" && exec env "${@:2}" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
@@ -141,7 +145,9 @@ printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
 # The cases: name, output in points, its scale, the window in pixels.
 while read -r name width height scale pixels; do
     start_weston "velmora-$name" desktop-shell.so "$width" "$height" "$scale"
-    start_game "$name"
+    start_game "$name" LIBDECOR_PLUGIN_DIR="$work/no-plugins"
+    grep -q "video on wayland: a Wayland compositor and no X server; the window has no caption" \
+        "$dir/Log.txt" || fail "$name: Log.txt does not say the window has no caption"
     grep -q "scale $scale from the output's scale" "$dir/Log.txt" ||
         fail "$name: Log.txt does not say the output's scale $scale"
     grep -q "window open: $pixels on SDL's wayland driver" "$dir/Log.txt" ||
@@ -162,14 +168,83 @@ scale1 640 480 1 640x480
 scale2 640 480 2 1280x960
 EOF
 
+# --- libdecor's caption: weston draws none, so with a plugin libdecor
+# draws a bar above the picture, where the desktop's blue would otherwise
+# be, and the log says nothing is missing. On an output with room for it.
+if compgen -G "/usr/lib/*/libdecor/plugins-1/*.so" >/dev/null; then
+    start_weston velmora-caption desktop-shell.so 1000 700 1
+    start_game caption
+    grep -q "no caption" "$dir/Log.txt" && fail "caption: Log.txt says there is no caption"
+    grep -q "does not keep the window" "$dir/Log.txt" && fail "caption: weston did not keep the size"
+    pointer_to_corner 1000 700
+    "$convert" "$replay_dir/frame-1.png" -depth 8 "rgb:$work/title.rgb"
+    found=""
+    for _ in $(seq 30); do
+        weston_shot || fail "weston-screenshooter took no picture"
+        "$convert" "$shot" -depth 8 "rgb:$work/shot.rgb"
+        found=$(/usr/bin/python3 "$root/shell/tests/find_picture.py" "$work/shot.rgb" 1000 700 \
+            "$work/title.rgb" 640 480) && [ "$(echo "$found" | cut -d' ' -f3)" = 0 ] && break
+        found=""
+        sleep 0.1
+    done
+    [ -n "$found" ] || fail "caption: the title is not in the screenshot pixel for pixel ($shot)"
+    read -r x y _ <<<"$found"
+    [ "$y" -ge 20 ] || fail "caption: no room above the picture at $x,$y for a bar ($shot)"
+    for row in 3 12 20; do
+        [ "$("$convert" "$shot" -format "%[hex:p{$((x + 320)),$((y - row))}]" info:)" != 336699 ] ||
+            fail "caption: the desktop, not a bar, $row rows above the picture ($shot)"
+    done
+    press_in_weston Escape
+    wait_end "$game_pid" 5 || fail "caption: Esc did not end the game within 5 s"
+    pass "caption: libdecor's bar above the picture at $x,$y"
+else
+    echo "note: no libdecor plugin (Debian: libdecor-0-plugin-1-cairo); the bar is not looked for"
+fi
+
+# --- With Xwayland beside, which weston enlarges itself at scale 2: the
+# kit goes native where libdecor can give a caption, and prefers X11,
+# saying why, where natively there would be none. The cases: name, the
+# plugin folder (- for libdecor's own), the driver and the log's reason.
+start_weston velmora-xwayland desktop-shell.so 640 480 2 --xwayland
+for _ in $(seq 50); do
+    x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
+        "$work/weston-velmora-xwayland.log")
+    [ -n "$x_display" ] && break
+    sleep 0.1
+done
+[ -n "$x_display" ] || fail "weston's Xwayland has no display"
+while read -r name plugins driver why; do
+    if [ "$plugins" = - ]; then
+        compgen -G "/usr/lib/*/libdecor/plugins-1/*.so" >/dev/null || continue
+        plugins=""
+    fi
+    dir=$(game_dir "$name" "$root")
+    (cd "$dir" && exec env DISPLAY="$x_display" ${plugins:+LIBDECOR_PLUGIN_DIR="$work/$plugins"} \
+        "$velmora" >stderr.txt 2>&1) &
+    game_pid=$!
+    track_pid "$game_pid"
+    wait_for_line "$dir/Log.txt" "first picture shown" 15 "$game_pid" ||
+        fail "$name: the title did not come within 15 s"
+    grep -q "video on $driver: $why" "$dir/Log.txt" ||
+        fail "$name: Log.txt does not say 'video on $driver: $why'"
+    kill -TERM "$game_pid"
+    wait_end "$game_pid" 10 || fail "$name: the game did not end within 10 s of SIGTERM"
+    pass "$name: on $driver, and Log.txt says why"
+done <<'EOF'
+xwayland-no-caption no-plugins x11 the compositor resamples Xwayland's windows .*, but natively the window would have no caption
+xwayland-caption - wayland the compositor resamples Xwayland's windows
+EOF
+
 # --- A shell that makes every window as large as the output: the picture
 # stands centred at the largest whole scale, black around it.
 start_weston velmora-kiosk kiosk-shell.so 800 600 2
-start_game kiosk
+start_game kiosk LIBDECOR_PLUGIN_DIR="$work/no-plugins"
 pointer_to_corner 1600 1200
 expected "$replay_dir/frame-1.png" 1600 1200
 await_output "$expect" || fail "kiosk: the title is not centred at scale 2 in the 1600x1200 window"
-pass "kiosk: centred at scale 2 in 1600x1200 pixels"
+grep -q "the compositor does not keep the window at 640x480 points: it made it 800x600" \
+    "$dir/Log.txt" || fail "kiosk: Log.txt does not say the compositor refused the fixed size"
+pass "kiosk: the refused size logged, centred at scale 2 in 1600x1200 pixels"
 
 # --- The compositor goes away under the game: it ends as if closed.
 stop_weston

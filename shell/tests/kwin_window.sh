@@ -1,0 +1,165 @@
+#!/bin/bash
+# The game on KWin's own Wayland session, which enlarges Xwayland's windows
+# itself, blurred: started as a player's terminal starts it, without
+# SDL_VIDEODRIVER, the kit must choose native Wayland there. At 200 % and
+# at 150 % the workspace, taken by KWin in its own pixels, must hold
+# velmora-replay's frame enlarged twice, pixel for pixel, filling the
+# window; Down moves the cursor (KWin's fake input) and Esc ends with 0.
+# Usage: kwin_window.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
+# (exit 0 = pass, 77 = skipped: no KWin, no D-Bus for Python, or KWin
+# cannot start on this machine)
+set -u
+
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT" "$@"
+velmora=$(realpath "$1")
+replay=$(realpath "$2")
+root=$(realpath "$3")
+here=$(realpath "$(dirname "$0")")
+# Debian's, not one of a Python environment that lacks its modules.
+python=/usr/bin/python3
+
+if ! command -v kwin_wayland >/dev/null || ! command -v Xwayland >/dev/null; then
+    echo "SKIP: KWin is missing (Debian: kwin-wayland, kwin-style-breeze); the choice of native Wayland is not tested"
+    exit 77
+fi
+if ! "$python" -c 'import dbus, numpy' 2>/dev/null || ! command -v dbus-daemon >/dev/null; then
+    echo "SKIP: python3-dbus, python3-numpy or dbus-daemon is missing; KWin's screenshots cannot be taken"
+    exit 77
+fi
+need_tools "imagemagick" "$convert"
+make_work velmora-kwin
+private_game_surroundings
+unset DISPLAY
+export HOME="$work/home"
+mkdir "$HOME"
+# A file capability on Debian's binary fails in a container; KWin's
+# platform plugin wants to be loaded by a program of that name.
+mkdir "$work/bin"
+cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+
+dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid \
+    >"$work/dbus.pid" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+stop_bus() { kill "$(cat "$work/dbus.pid")" 2>/dev/null; }
+on_cleanup stop_bus
+
+kwin_pid=""
+x_number=""
+stop_kwin() {
+    [ -n "$kwin_pid" ] || return 0
+    kill "$kwin_pid" 2>/dev/null
+    wait "$kwin_pid" 2>/dev/null
+    kwin_pid=""
+    # The display number's lock and socket were made for KWin, not by it.
+    [ -n "$x_number" ] && rm -f "/tmp/.X$x_number-lock" "/tmp/.X11-unix/X$x_number"
+    x_number=""
+}
+on_cleanup stop_kwin
+
+# start_kwin SCALE: KWin on a virtual 1280 x 720 point output at SCALE,
+# with Xwayland on a free display number; WAYLAND_DISPLAY and DISPLAY set.
+start_kwin() {
+    local range _
+    stop_kwin
+    range=${VELMORA_DISPLAYS:-300 399}
+    # Deliberately split into two words.
+    # shellcheck disable=SC2086
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        "$python" "$here/kwin_session.py" xwayland $range "$work/x-number" \
+        "$work/bin/kwin_wayland" --virtual --width 1280 --height 720 --scale "$1" \
+        --socket velmora-kwin --xwayland --xwayland-xauthority "$work/xauth" \
+        >"$work/kwin-$1.log" 2>&1 &
+    kwin_pid=$!
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/velmora-kwin" ] && [ -s "$work/x-number" ] && break
+        kill -0 "$kwin_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Some machines cannot run it at all (no shared memory, a sandbox that
+    # refuses its namespaces): that is a skip, with KWin's own words.
+    if [ ! -S "$XDG_RUNTIME_DIR/velmora-kwin" ]; then
+        tail -n 5 "$work/kwin-$1.log"
+        echo "SKIP: KWin did not start here; the choice of native Wayland is not tested"
+        exit 77
+    fi
+    x_number=$(cat "$work/x-number")
+    rm -f "$work/x-number"
+    export WAYLAND_DISPLAY=velmora-kwin DISPLAY=":$x_number" XAUTHORITY="$work/xauth"
+}
+
+# kwin_shot: the workspace in its own pixels as raw RGB, $shot, $shot_size.
+kwin_shot() {
+    shot_number=$((shot_number + 1))
+    shot="$work/shot$shot_number.rgb"
+    shot_size=$("$python" "$here/kwin_session.py" shot "$work/shot.bgra") || return 1
+    "$convert" -size "${shot_size/ /x}" -depth 8 "bgra:$work/shot.bgra" -alpha off \
+        -depth 8 "rgb:$shot"
+}
+
+# expected FRAME: FRAME enlarged twice as raw RGB, in $expect.
+expected() {
+    expect="$work/expect-${1##*/}.rgb"
+    "$convert" "$1" -sample 200% -depth 8 "rgb:$expect"
+}
+
+# await_picture NAME: screenshots for up to 5 s until $expect stands in one
+# pixel for pixel; then $found is "X Y DIFFERING BLACK-EDGE".
+await_picture() {
+    local tries=25
+    while [ "$tries" -gt 0 ]; do
+        kwin_shot || fail "$1: KWin took no screenshot"
+        # shellcheck disable=SC2086 # the size is two words
+        found=$("$python" "$here/find_picture.py" "$shot" $shot_size "$expect" 1280 960) &&
+            [ "$(echo "$found" | cut -d' ' -f3)" = 0 ] && return 0
+        tries=$((tries - 1))
+        sleep 0.2
+    done
+    "$convert" -size "${shot_size/ /x}" -depth 8 "rgb:$shot" "$work/$1-last.png"
+    fail "$1: no screenshot holds the replay's frame enlarged 2 times (last: $found, $work/$1-last.png)"
+}
+
+# Held long enough for a frame of the sanitizer build on a busy machine,
+# short of the compositor's key repeat.
+hold_s=0.3
+
+# --- The frames: the title, and the title after Down.
+replay_dir=$(game_dir replay "$root")
+printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
+(cd "$replay_dir" && "$replay" keys.txt .) >"$replay_dir/out.txt" 2>&1 ||
+    { cat "$replay_dir/out.txt"; fail "velmora-replay failed"; }
+
+# The cases: KWin's scale, and the window's size in points it must get.
+while read -r scale points; do
+    name="scale$scale"
+    start_kwin "$scale"
+    dir=$(game_dir "$name" "$root")
+    (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$velmora" >stderr.txt 2>&1) &
+    game_pid=$!
+    track_pid "$game_pid"
+    wait_for_line "$dir/Log.txt" "first picture shown" 15 "$game_pid" ||
+        fail "$name: the title did not come within 15 s"
+    grep -q "video on wayland: the compositor resamples Xwayland's windows" "$dir/Log.txt" ||
+        fail "$name: Log.txt does not say native Wayland was chosen for KWin's resampling"
+    grep -q "scale 2 from the output's scale, $scale pixels to a point: $points points, 1280x960 pixels" \
+        "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, 1280x960 pixels"
+    grep -q "does not keep the window" "$dir/Log.txt" && fail "$name: KWin did not keep the fixed size"
+    expected "$replay_dir/frame-1.png"
+    await_picture "$name-title"
+    # Every pixel just outside the picture is KWin's frame: no black margin.
+    [ "$(echo "$found" | cut -d' ' -f4)" = 0 ] ||
+        fail "$name: black beside the picture inside the window ($found)"
+    "$python" "$here/kwin_session.py" key 108 "$hold_s" || fail "$name: KWin took no key"
+    expected "$replay_dir/frame-5.png"
+    await_picture "$name-down"
+    "$python" "$here/kwin_session.py" key 1 "$hold_s" || fail "$name: KWin took no key"
+    wait_end "$game_pid" 10 || fail "$name: Esc did not end the game within 10 s"
+    [ "$end_status" -eq 0 ] || fail "$name: the game exited with $end_status after Esc"
+    check_log_lines "$dir/Log.txt"
+    read -r x y _ <<<"$found"
+    pass "$name: native Wayland chosen, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
+done <<'EOF'
+2 640x480
+1.5 853x640
+EOF
