@@ -7,11 +7,10 @@
 # Usage: scripts/fuzz.sh [SECONDS]      (default 600 a target: the long run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/arguments.sh"
+expect_arguments "[SECONDS]" "$@"
 seconds=${1:-600}
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: $0 [SECONDS]" >&2
-    exit 2
-fi
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "$0: SECONDS is a whole number above 0" >&2; exit 2; }
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${FUZZ_PACKAGES[@]}"
 

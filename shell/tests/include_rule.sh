@@ -4,7 +4,8 @@
 # the kit's, which the compiler cannot find.
 # Usage: include_rule.sh BUILD_DIR   (exit 0 = pass)
 set -u
-[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+. "$(dirname "$0")/../../scripts/lib/arguments.sh"
+expect_arguments "BUILD_DIR" "$@"
 build=$1
 out=$(cmake --build "$build" --target velmora_include_rule_allowed 2>&1) ||
     { echo "$out"; echo "FAIL: a game file including platform/ does not build"; exit 1; }

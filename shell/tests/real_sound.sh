@@ -10,14 +10,14 @@
 #   - the server killed mid-piece: frames go on, the log says why; a server
 #     started again: the log says sound is back and the music goes on at the
 #     run's time.
-# Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]   (exit 0 = pass)
+# Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]
 # CASE: pulse, pulse-busy, pipewire, pipewire-busy, frozen, killed (all).
+# Exit 0 = pass, 77 = every case asked for was skipped. Each case starts its
+# own display and server, so that several runs may go side by side.
 set -u
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT [CASE...]" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT [CASE...]" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
@@ -25,7 +25,6 @@ cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(pulse pulse-busy pipewire pipewire-busy frozen killed)
 music="$root/sozai/Beat Rush.wav"
 match="$root/testing/recording_match.py"
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils pulseaudio pulseaudio-utils python3-numpy stress-ng" \
     Xvfb xdotool xdpyinfo pulseaudio parec pactl python3 stress-ng
@@ -37,7 +36,7 @@ make_work velmora-real-sound
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
-start_display 160 179 || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+start_display || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 game_pid=""
 dir=""
@@ -121,8 +120,8 @@ whole_piece() {
     echo "   $name: $result"
     [[ $result == *"found=yes"* ]] || fail "$name: the music is not in the recording"
     local gaps total
-    gaps=$(sed -n 's/.* gaps=\([0-9]*\) .*/\1/p' <<<"$result")
-    total=$(sed -n 's/.* total_ms=\([0-9.]*\) .*/\1/p' <<<"$result")
+    gaps=$(value_of gaps "$result")
+    total=$(value_of total_ms "$result")
     # PipeWire at normal priority still drops a quantum now and then; it is
     # held to a couple of them rather than none (PulseAudio's target).
     if [[ $name == pipewire* ]]; then
@@ -133,7 +132,7 @@ whole_piece() {
     fi
     [[ $result == *"complete=yes"* ]] || fail "$name: the piece's end is not where it belongs"
     local drift
-    drift=$(sed -n 's/.*drift_ppm=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$result")
+    drift=$(value_of drift_ppm "$result")
     awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
         fail "$name: the music drifts by $drift ppm"
     pass "$name: the whole piece, $gaps gaps ($total ms), drift $drift ppm; the device thread woke $playing times a second while it played, not at all after"
@@ -194,12 +193,12 @@ killed() {
     before=$("$python" "$match" gaps "$music" "$work/before.raw")
     [[ $before == *"found=yes"* ]] || fail "killed: no music before the server went"
     local start_s
-    start_s=$(sed -n 's/.*start_s=\([0-9.]*\).*/\1/p' <<<"$before")
+    start_s=$(value_of start_s "$before")
     # Two seconds of music from 2.5 s after the new recording began.
     after=$("$python" "$match" where "$music" "$work/after.raw" 2.5 2)
     [[ $after == *"found=yes"* ]] || fail "killed: no music after the server came back ($after)"
     local heard expected
-    heard=$(sed -n 's/.*music_s=\([0-9.]*\).*/\1/p' <<<"$after")
+    heard=$(value_of music_s "$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
     awk -v h="$heard" -v e="$expected" 'BEGIN { d = h - e; exit !(d < 1 && d > -1) }' ||
@@ -207,6 +206,7 @@ killed() {
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }
 
+skipped=0
 for case in "${cases[@]}"; do
     case $case in
         pulse | pulse-busy | frozen | killed)
@@ -216,6 +216,7 @@ for case in "${cases[@]}"; do
             if ! start_pipewire; then
                 echo "skip: $case: PipeWire does not start here: $why_not"
                 stop_sound_server
+                skipped=$((skipped + 1))
                 continue
             fi
             ;;
@@ -229,4 +230,5 @@ for case in "${cases[@]}"; do
     esac
     stop_sound_server
 done
+[ "$skipped" -lt ${#cases[@]} ] || exit 77
 echo "real_sound: all passed"
