@@ -6,7 +6,9 @@
 // (kit/sound_device.cpp) and the backend's mixing thread. Locks, always
 // taken in this order:
 //   feeding (held through a read) -> the backend's audio lock -> noteLock;
-// the last two are held for moments, never across a read or a device call.
+// the feeder takes all three, the game's thread the first two when a sound
+// is freed (SoundFeederForget); the last two are held for moments, never
+// across a read or a device call.
 // wakeLock here and keeperLock in the device keeper guard only their own
 // flags and are held with no other lock; so is the log's lock
 // (kit/log.cpp), which the game's thread and the device keeper take
@@ -36,7 +38,8 @@ int SoundFeedRound();
 void SoundFeederForget(const MixerClip* clip);
 
 // Lines for the log about plays the feeder ended (a file that shrank or
-// went away), taken by the game thread, which alone writes the log.
+// went away), noted under the audio lock, where the log's lock may not be
+// taken, and written by the game's thread.
 std::vector<std::string> SoundFeederTakeNotes();
 
 #endif
