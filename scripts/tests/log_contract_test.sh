@@ -26,18 +26,26 @@ cases=(
     'unlisted|ends_without_display "$root" 5 "no screen at all" "$velmora"'
     'listed|grep -q "not here" "$dir/out.txt" || fail "a probe'"'"'s own file, not the log"'
 )
-for entry in "${cases[@]}"; do
-    verdict=${entry%%|*}
-    printf '#!/bin/bash\n%s\n' "${entry#*|}" >"$work/case.sh"
-    out=$(python3 "$root/scripts/lib/log_contract.py" "$root/kit/log.h" "$work/case.sh")
-    status=$?
-    if [ "$verdict" = listed ] && [ $status -ne 0 ]; then
-        echo "FAIL: taken as unlisted: ${entry#*|}"$'\n'"   $out"
+# One run over every case, each its own script; the unlisted are named.
+scripts=()
+for number in "${!cases[@]}"; do
+    printf '#!/bin/bash\n%s\n' "${cases[$number]#*|}" >"$work/case$number.sh"
+    scripts+=("$work/case$number.sh")
+done
+out=$(python3 "$root/scripts/lib/log_contract.py" "$root/kit/log.h" "${scripts[@]}")
+status=$?
+for number in "${!cases[@]}"; do
+    entry=${cases[$number]}
+    named=no
+    grep -q "^$work/case$number.sh:.*does not list" <<<"$out" && named=yes
+    if [ "${entry%%|*}" = listed ] && [ $named = yes ]; then
+        echo "FAIL: taken as unlisted: ${entry#*|}"
         failed=1
-    elif [ "$verdict" = unlisted ] && { [ $status -eq 0 ] || [[ $out != *"does not list"* ]]; }; then
+    elif [ "${entry%%|*}" = unlisted ] && [ $named = no ]; then
         echo "FAIL: not found unlisted: ${entry#*|}"
         failed=1
     fi
 done
+[ $status -ne 0 ] || { echo "FAIL: the check passed with unlisted lines"; failed=1; }
 [ $failed -eq 0 ] && echo "ok: ${#cases[@]} ways of reading the log, listed and unlisted lines told apart"
 exit $failed
