@@ -27,7 +27,8 @@
 //                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
 //   "Log.txt cannot be replaced (...)"  log.cpp  hostile_surroundings.sh
 //   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
-//   "audio open: SDL's D driver, ..."  sdl_audio.cpp (win32_audio.cpp: "audio open: waveOut, ...")
+//   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
+//                            (win32_audio.cpp: "audio open: waveOut, ...")
 //                                               real_sound.sh
 //   "sound paused: nothing plays", "sound lost: WHY" ("sound lost: the audio device has taken
 //   no sound for N ms", sdl_audio.cpp), "sound is back after S s, at the run's time"

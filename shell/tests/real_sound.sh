@@ -36,6 +36,7 @@ make_work velmora-real-sound
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
+echo "   $sound_priority"
 start_display || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 game_pid=""
@@ -88,16 +89,33 @@ wakeups() {
     [ -n "$sum0" ] && [ -n "$sum1" ] && echo $(((sum1 - sum0) / $2))
 }
 
-# whole_piece NAME: plays the piece to its end and checks the recording, and
-# how often the device's thread wakes while the music plays and after.
-whole_piece() {
+# start_probe FILE, stop_probe: testing/stall_probe.py beside the game, the
+# worst wake-up it saw in $worst_ms once stopped.
+start_probe() {
+    probe_file=$1
+    "$python" "$root/testing/stall_probe.py" "$probe_file" &
+    probe_pid=$!
+    track_pid "$probe_pid"
+}
+stop_probe() {
+    kill -INT "$probe_pid" 2>/dev/null
+    wait_end "$probe_pid" 2 || kill -KILL "$probe_pid" 2>/dev/null
+    worst_ms=$(sort -n "$probe_file" | tail -n 1)
+    worst_ms=${worst_ms:-0}
+}
+
+# play_piece NAME: plays the piece to its end, recording it, and checks how
+# often the device's thread wakes while the music plays and after; sets
+# $result, the matcher's verdict, and $buffer_ms, the device's buffer.
+play_piece() {
     local name=$1
+    start_probe "$work/$name.stalls"
     record "$work/$name.raw" || fail "$name: the recorder records nothing"
     start_game "$name"
     wait_for_line "$dir/Log.txt" "audio open: SDL's $SDL_AUDIODRIVER driver" 5 "$game_pid" ||
-        fail "$name: the device did not open through the server"
+        fail "$name: the device did not open through the server within 5 s"
+    buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p' "$dir/Log.txt" | head -n 1)
     sleep 5
-    local playing
     playing=$(wakeups '^SDLAudioP' 4)
     [ -n "$playing" ] || fail "$name: no device thread while the music plays"
     # The mixing runs once a buffer, about eleven times a second, but SDL's
@@ -105,7 +123,7 @@ whole_piece() {
     # every 20 ms on PulseAudio (a 23 ms buffer woke it some 240 times);
     # pipewire-pulse asks in its own smaller steps: the bound is PulseAudio's.
     [[ $name == pipewire* ]] || [ "$playing" -le 160 ] ||
-        fail "$name: the device thread wakes $playing times a second"
+        fail "$name: the device thread wakes $playing times a second, more than 160"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
@@ -115,27 +133,56 @@ whole_piece() {
     [ -z "$after" ] || fail "$name: a device thread still wakes $after times a second after the music"
     end_game "$name" 2
     stop_recording
-    local result
+    stop_probe
     result=$("$python" "$match" gaps "$music" "$work/$name.raw")
-    echo "   $name: $result"
-    [[ $result == *"found=yes"* ]] || fail "$name: the music is not in the recording"
-    local gaps total
+    echo "   $name: $result; a waiting thread woke at worst $worst_ms ms late"
+}
+
+# piece_heard NAME: 0 when $result is the whole piece, without inserted
+# silence or drift; otherwise 1 and what fell short in $short.
+piece_heard() {
+    local name=$1 gaps total drift
+    [[ $result == *"found=yes"* ]] || { short="the music's start is not in the recording"; return 1; }
     gaps=$(value_of gaps "$result")
     total=$(value_of total_ms "$result")
     # PipeWire at normal priority still drops a quantum now and then; it is
     # held to a couple of them rather than none (PulseAudio's target).
     if [[ $name == pipewire* ]]; then
         [ "$gaps" -le 2 ] && awk -v t="$total" 'BEGIN { exit !(t <= 50) }' ||
-            fail "$name: $gaps silences, $total ms, inserted into the music"
+            { short="$gaps silences, $total ms, inserted into the music (at most 2, 50 ms)"; return 1; }
     else
-        [ "$gaps" -eq 0 ] || fail "$name: $gaps silences, $total ms, inserted into the music"
+        [ "$gaps" -eq 0 ] || { short="$gaps silences, $total ms, inserted into the music"; return 1; }
     fi
-    [[ $result == *"complete=yes"* ]] || fail "$name: the piece's end is not where it belongs"
-    local drift
+    [[ $result == *"complete=yes"* ]] || { short="the piece's end is not where it belongs"; return 1; }
     drift=$(value_of drift_ppm "$result")
     awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
-        fail "$name: the music drifts by $drift ppm"
-    pass "$name: the whole piece, $gaps gaps ($total ms), drift $drift ppm; the device thread woke $playing times a second while it played, not at all after"
+        { short="the music drifts by $drift ppm (at most 100)"; return 1; }
+    heard="$gaps gaps ($total ms), drift $drift ppm"
+}
+
+# whole_piece NAME: the piece must be heard whole. A play during which the
+# machine kept a waiting thread from running for longer than the device's
+# whole buffer says nothing of the game, whatever it recorded: it is played
+# again, three plays at most; a fault in any other play fails.
+whole_piece() {
+    local name=$1 play
+    for play in 1 2 3; do
+        [[ $name != *-busy ]] || busy
+        play_piece "$name"
+        stop_stress
+        if piece_heard "$name"; then
+            pass "$name: the whole piece, $heard; the device thread woke $playing times a second while it played, not at all after"
+            return
+        fi
+        [ "$worst_ms" -ge "${buffer_ms:-0}" ] ||
+            fail "$name: $short; a waiting thread woke at worst $worst_ms ms late, within the device's $buffer_ms ms buffer"
+        echo "   $name: no verdict from play $play: $short, but a waiting thread woke $worst_ms ms late, past the device's $buffer_ms ms buffer"
+        if [ "$play" -lt 3 ]; then
+            # The next play in folders of its own.
+            rm -rf "${work:?}/$name" "$work/$name.raw" "$work/$name.stalls"
+        fi
+    done
+    fail "$name: $short; in each of 3 plays the machine kept a waiting thread from running past the device's $buffer_ms ms buffer (last $worst_ms ms): no verdict"
 }
 
 busy() {
@@ -223,7 +270,6 @@ for case in "${cases[@]}"; do
         *) fail "no case $case" ;;
     esac
     case $case in
-        *-busy) busy; whole_piece "$case"; stop_stress ;;
         frozen) frozen ;;
         killed) killed ;;
         *) whole_piece "$case" ;;
