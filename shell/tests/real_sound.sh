@@ -115,6 +115,7 @@ play_piece() {
     wait_for_line "$dir/Log.txt" "audio open: SDL's $SDL_AUDIODRIVER driver" 5 "$game_pid" ||
         fail "$name: the device did not open through the server within 5 s"
     buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p' "$dir/Log.txt" | head -n 1)
+    [ -n "$buffer_ms" ] || fail "$name: the log does not say how long the device's buffer is"
     sleep 5
     playing=$(wakeups '^SDLAudioP' 4)
     [ -n "$playing" ] || fail "$name: no device thread while the music plays"
@@ -174,7 +175,7 @@ whole_piece() {
             pass "$name: the whole piece, $heard; the device thread woke $playing times a second while it played, not at all after"
             return
         fi
-        [ "$worst_ms" -ge "${buffer_ms:-0}" ] ||
+        [ "$worst_ms" -ge "$buffer_ms" ] ||
             fail "$name: $short; a waiting thread woke at worst $worst_ms ms late, within the device's $buffer_ms ms buffer"
         echo "   $name: no verdict from play $play: $short, but a waiting thread woke $worst_ms ms late, past the device's $buffer_ms ms buffer"
         if [ "$play" -lt 3 ]; then
