@@ -86,7 +86,8 @@ background=$!
 for variant in "${variants[@]}"; do
     IFS='|' read -r folder _ arguments <<<"$variant"
     if [ "$folder" != "${variants[0]%%|*}" ]; then
-        while [ ! -e "$logs/$folder.built" ]; do sleep 1; done
+        while [ ! -e "$logs/$folder.built" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
+        [ -e "$logs/$folder.built" ] || { failed+=("$folder (its build step ended early)"); continue; }
         show "$folder"
         [[ " ${failed[*]} " == *" $folder "* ]] && continue
     fi
