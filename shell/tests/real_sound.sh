@@ -10,6 +10,10 @@
 #   - the server killed mid-piece: frames go on, the log says why; a server
 #     started again: the log says sound is back and the music goes on at the
 #     run's time.
+# A whole piece played while the machine kept a waiting thread from running
+# for longer than the device's buffer (testing/stall_probe.py beside the
+# game says how long) gives no verdict and is played again, three plays at
+# most; then the case fails, saying so.
 # Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]
 # CASE: pulse, pulse-busy, pipewire, pipewire-busy, frozen, killed (all).
 # Exit 0 = pass, 77 = every case asked for was skipped. Each case starts its
