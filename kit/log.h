@@ -23,6 +23,7 @@
 //                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh
 //   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
 //                                               caption"), kwin_window.sh
+//   "... no caption ..."     video_path.cpp     wayland_window.sh
 //   "the compositor does not keep the window ..."  sdl_wayland_size.cpp  wayland_window.sh,
 //                                               kwin_window.sh
 //   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
@@ -30,12 +31,28 @@
 //                                               window_surroundings.sh
 //   "... not checking for another copy", "velmora-lock belongs to uid N"
 //                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
+//   "single-copy lock in HOME/.local/state/velmora-lock (... run cannot be written (...))"
+//                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
 //   "Log.txt cannot be replaced (...)"  log.cpp  hostile_surroundings.sh
 //   "controller connected: NAME", "controller removed: NAME"
 //                            sdl_controllers.cpp, win32_xinput.cpp
 //                                               sdl_controllers_test, win32_xinput_test
+//   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
+//   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
+//                            (win32_audio.cpp: "audio open: waveOut, ...")
+//                                               real_sound.sh
+//   "sound paused: nothing plays", "sound lost: WHY" ("sound lost: the audio device has taken
+//   no sound for N ms", sdl_audio.cpp), "sound is back after S s, at the run's time"
+//                            sound_device.cpp   real_sound.sh
+//   "sound starts S s late, each sound from its first sample"
+//                            sound_device.cpp   real_sound.sh
+//   "the window moved to a monitor of N dpi: scale N"  win32_window.cpp  e2e_wine.sh
+// Lines of others that scripts read:
+//   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
-// lines and the rate line in the same words, for perf.sh.
+// lines and the rate line in the same words, for perf.sh. scripts/lint.sh
+// holds the scripts to this list: upper-case words and three dots stand for any
+// text.
 #ifndef VELMORA_KIT_LOG_H
 #define VELMORA_KIT_LOG_H
 

@@ -2,10 +2,11 @@
 #ifndef VELMORA_KIT_SOUND_H
 #define VELMORA_KIT_SOUND_H
 
-// PlatformInit: opens the audio device; without one the game runs silently.
+// PlatformInit: starts the feeder and the device keeper, whose thread opens
+// the device meanwhile; without a device the game runs silently.
 void SoundStart();
-// PlatformEnd, before the handles are released: stops all sound and closes
-// the device.
+// PlatformEnd, before the handles are released: stops all sound and has the
+// device keeper close the device, waiting for it within a bound.
 void SoundStop();
 
 // PumpMessages, once a frame: what the feeder has to say (a file that shrank

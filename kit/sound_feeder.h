@@ -6,7 +6,9 @@
 // (kit/sound_device.cpp) and the backend's mixing thread. Locks, always
 // taken in this order:
 //   feeding (held through a read) -> the backend's audio lock -> noteLock;
-// the last two are held for moments, never across a read or a device call.
+// the feeder takes all three, the game's thread the first two when a sound
+// is freed (SoundFeederForget); the last two are held for moments, never
+// across a read or a device call.
 // wakeLock here and keeperLock in the device keeper guard only their own
 // flags and are held with no other lock. The log's lock (kit/log.cpp) is
 // taken holding nothing else, or noteLock alone while the notes are

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The checks that need no build: shellcheck on every shell script and the
-# tree's .clang-format on every C++ file, a few seconds; scripts/test.sh runs
-# it first. Usage: scripts/lint.sh
+# The checks that need no build, a few seconds; scripts/test.sh runs it
+# first: shellcheck on every shell script, the tree's .clang-format on every
+# C++ file, every log line a script reads listed in kit/log.h, and no game
+# file reaching out of its folders by "../" (the build keeps the kit out of
+# reach otherwise). Usage: scripts/lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,5 +30,10 @@ shell_scripts() {
 status=0
 shell_scripts | xargs -0 -n 8 -P 2 shellcheck -x || status=1
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror || status=1
+shell_scripts | xargs -0 python3 scripts/lib/log_contract.py kit/log.h || status=1
+if git ls-files -z -- shell title match assets platform | xargs -0 grep -nE '#include "[^"]*\.\./' ; then
+    echo "lint: a game file includes by \"../\"; it may include only its own folders and platform/" >&2
+    status=1
+fi
 [ "$status" -eq 0 ] || echo "lint: fix the above (clang-format -i FILE for the layout)" >&2
 exit "$status"

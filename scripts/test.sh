@@ -1,32 +1,115 @@
 #!/usr/bin/env bash
 # Sets up, checks the scripts and the layout (scripts/lint.sh), builds and
-# runs every test: a normal build and a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests in a
-# ThreadSanitizer build, then each fuzz target for a short while.
+# runs every test: a normal build, a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded tests in a ThreadSanitizer build,
+# then each fuzz target for a short while.
+#
+# The builds overlap the tests: while one build's tests run, the next build
+# and the fuzzers run under nice, so that the tests, some of which play
+# sound or wait on windows in real time, keep the cores they wait for. One
+# build's tests run at a time, with every core. Each step's output goes to
+# build-logs/STEP.log and is shown once the step ends, with its time.
+#
+# Another build is one line of `variants`: its folder, its CMake options,
+# the ctest arguments that choose its tests and the targets those need
+# (empty: all).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
 "$root/scripts/lint.sh"
 jobs=$(nproc)
-for variant in build build-asan; do
-    options=(-DVELMORA_TESTS=ON)
-    [ "$variant" = build-asan ] && options+=(-DVELMORA_SANITIZE=ON)
-    echo "== $variant"
-    cmake -S "$root" -B "$root/$variant" "${options[@]}" >/dev/null
-    cmake --build "$root/$variant" -j"$jobs"
-    ctest --test-dir "$root/$variant" --output-on-failure -j"$jobs"
-done
-# ThreadSanitizer over the tests in which the kit's threads run: the sound
+logs=$root/build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# ThreadSanitizer runs the tests in which the kit's threads run: the sound
 # path on SDL's audio thread (the feeder, the device keeper, the mixing),
 # against a real server too that freezes, dies and answers late, the hold
 # and signals in a real window. The headless tests run on one thread and
 # are left out; only what is run is built.
-echo "== build-tsan"
-cmake -S "$root" -B "$root/build-tsan" -DVELMORA_TESTS=ON -DVELMORA_TSAN=ON >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs" --target velmora kit_sound_file_test
-ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
-    -R '^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
-# 15 s a target keeps this quick; scripts/fuzz.sh without an argument is the
-# long run.
-"$root/scripts/fuzz.sh" 15
+tsan_tests='^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
+
+# folder;CMake options;ctest arguments;targets (each split at spaces; a
+# regular expression may hold '|')
+variants=(
+    "build;-DVELMORA_TESTS=ON;;"
+    "build-asan;-DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON;;"
+    "build-tsan;-DVELMORA_TESTS=ON -DVELMORA_TSAN=ON;-R $tsan_tests;velmora kit_sound_file_test"
+)
+
+failed=()
+started=$SECONDS
+
+# step NAME COMMAND...: runs COMMAND with its output in $logs/NAME.log, then
+# shows that log and the step's time; a failure is kept in $failed.
+step() {
+    local name=$1 begun=$SECONDS status=0
+    shift
+    "$@" >"$logs/$name.log" 2>&1 || status=$?
+    {
+        echo "== $name: $((SECONDS - begun)) s, ended at $((SECONDS - started)) s$([ $status -eq 0 ] || echo ", FAILED ($status)")"
+        cat "$logs/$name.log"
+    } >"$logs/$name.done"
+    return $status
+}
+
+configure_and_build() {
+    local folder=$1 options targets=()
+    read -ra options <<<"$2"
+    if [ -n "${3:-}" ]; then read -ra targets <<<"--target $3"; fi
+    cmake -S "$root" -B "$root/$folder" "${options[@]}" >/dev/null
+    cmake --build "$root/$folder" -j"$jobs" "${targets[@]+"${targets[@]}"}"
+}
+
+run_tests() {
+    local folder=$1 arguments
+    read -ra arguments <<<"$2"
+    ctest --test-dir "$root/$folder" --output-on-failure -j"$jobs" "${arguments[@]+"${arguments[@]}"}"
+}
+
+# show NAME: the step's log once it has ended, and its failure kept.
+show() {
+    cat "$logs/$1.done"
+    grep -q "^== $1: .*FAILED" "$logs/$1.done" && failed+=("$1")
+    return 0
+}
+
+# The first build at full speed: nothing else runs yet.
+IFS=';' read -r folder options arguments targets <<<"${variants[0]}"
+step "$folder" configure_and_build "$folder" "$options" "$targets" || { show "$folder"; exit 1; }
+show "$folder"
+
+# Later builds and the fuzzers, one after another, niced, beside the tests.
+(
+    renice -n 10 -p "$BASHPID" >/dev/null
+    for variant in "${variants[@]:1}"; do
+        IFS=';' read -r folder options _ targets <<<"$variant"
+        step "$folder" configure_and_build "$folder" "$options" "$targets" || true
+        touch "$logs/$folder.built"
+    done
+    # 15 s a target keeps this quick; scripts/fuzz.sh without an argument is
+    # the long run.
+    step fuzz "$root/scripts/fuzz.sh" 15 || true
+) &
+background=$!
+
+# Each build's tests once it is built, one build's at a time.
+for variant in "${variants[@]}"; do
+    IFS=';' read -r folder _ arguments _ <<<"$variant"
+    if [ "$folder" != "${variants[0]%%;*}" ]; then
+        while [ ! -e "$logs/$folder.built" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
+        [ -e "$logs/$folder.built" ] || { failed+=("$folder (its build step ended early)"); continue; }
+        show "$folder"
+        [[ " ${failed[*]} " == *" $folder "* ]] && continue
+    fi
+    step "$folder-tests" run_tests "$folder" "$arguments" || true
+    show "$folder-tests"
+done
+wait "$background" || true
+show fuzz
+echo "== all steps: $((SECONDS - started)) s"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "FAIL: ${failed[*]} (logs in $logs)"
+    exit 1
+fi

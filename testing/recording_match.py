@@ -21,6 +21,9 @@ import numpy as np
 # least (1 ms): the music itself never holds still that long.
 QUIET = 2
 SHORTEST_GAP_MS = 1.0
+# The recording runs before the game plays: its start has this much
+# digital silence before it.
+SILENCE_BEFORE_MS = 20
 
 
 def load_music(path):
@@ -68,18 +71,40 @@ def quiet_runs(x, shortest):
     return list(zip(starts[keep], ends[keep]))
 
 
+def find_start(rec, ref, rate):
+    """Where the piece starts in rec, and how well its opening matches.
+
+    The music repeats its bars nearly alike, so the opening also matches
+    later in the piece: only a place with silence recorded before it can be
+    the start. The opening is a quarter of a second, so that a silence
+    inserted soon after the start does not move it."""
+    lead = rate // 100
+    head = ref[lead: lead + rate // 4]
+    if len(rec) < len(head):
+        return None, 0.0
+    scores = correlate(rec, head)
+    quiet = np.abs(rec) <= QUIET
+    before = SILENCE_BEFORE_MS * rate // 1000
+    # Quiet samples in the stretch before each candidate start.
+    counts = np.concatenate(([0], np.cumsum(quiet)))
+    starts = np.arange(len(scores)) - lead
+    ok = starts >= before
+    lo = np.clip(starts - before, 0, len(rec))
+    hi = np.clip(starts, 0, len(rec))
+    ok &= counts[hi] - counts[lo] == before
+    if not ok.any():
+        return None, 0.0
+    best = int(np.argmax(np.where(ok, scores, -1.0)))
+    return best - lead, float(scores[best])
+
+
 def gaps(music_path, rec_path):
     rate, ref = load_music(music_path)
     rec = load_recording(rec_path)
-    # The opening three seconds, anywhere in the first part of the recording.
-    head = ref[rate // 100: 3 * rate]
-    start, score = locate(rec, head, 0, len(rec))
-    if start is None or score < 0.5:
-        print(f"found=no score={score:.2f} recorded_s={len(rec) / rate:.1f}")
-        return
-    start -= rate // 100
-    if start < 0:
-        print(f"found=no score={score:.2f} recorded_s={len(rec) / rate:.1f} (its start is not recorded)")
+    start, score = find_start(rec, ref, rate)
+    if start is None or score < 0.9:
+        print(f"found=no score={score:.2f} recorded_s={len(rec) / rate:.1f}"
+              " (no start with silence before it)")
         return
     shortest = int(rate * SHORTEST_GAP_MS / 1000)
     # Silences inside the piece, shifted by those before them; the ones the
@@ -106,7 +131,8 @@ def gaps(music_path, rec_path):
     end, end_score = locate(rec, tail, expected, rate)
     complete = end is not None and end_score > 0.9
     late = (end - expected) if complete else 0
-    drift = late / len(ref) * 1e6
+    # Over the stretch from the start to where the tail was found.
+    drift = late / (len(ref) - 3 * rate) * 1e6
     longest = max((ms for _, ms in inserted), default=0.0)
     total = sum(ms for _, ms in inserted)
     first = " ".join(f"{at:.2f}s:{ms:.0f}ms" for at, ms in inserted[:8])

@@ -1,6 +1,8 @@
-// Showing a frame: its changed rectangles enlarged into the window's own
-// surface, the picture centred at the largest whole scale the window holds,
-// black around it; pacing to the refresh.
+// Showing a frame: its changed rectangles enlarged into the drawing surface
+// (sdl_drawing_surface.cpp: the window's own surface on X11, on Wayland one
+// of the window's pixels shown through a texture), the picture centred at
+// the largest whole scale the window holds, black around it; pacing to the
+// refresh.
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/frame_damage.h"

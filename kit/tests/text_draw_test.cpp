@@ -2,6 +2,7 @@
 #include "kit/kit_state.h"
 #include "kit/text_encoding.h"
 #include "platform/platform.h"
+#include "testing/hex_bytes.h"
 #include "testing/test_kit.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -147,16 +147,6 @@ int ExpectText(int x, int y, const char* text, const std::vector<Cell>& cells,
     }
     EXPECT_EQ(wrong, 0) << what << ": first wrong pixel at " << first;
     return inked;
-}
-
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes) {
-        char part[4];
-        std::snprintf(part, sizeof part, "%02X ", b);
-        out += part;
-    }
-    return out;
 }
 
 TEST(DrawTextAt, FailsWithoutAStartedKitOrAText) {

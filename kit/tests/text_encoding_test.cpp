@@ -1,21 +1,11 @@
 #include "kit/text_encoding.h"
+#include "testing/hex_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes) {
-        char part[4];
-        std::snprintf(part, sizeof part, "%02X ", b);
-        out += part;
-    }
-    return out;
-}
 
 // The same answers from glibc's iconv and from Windows' code page 932. The
 // single bytes 0x80, 0xA0 and 0xFD-0xFF are left out: glibc refuses them,

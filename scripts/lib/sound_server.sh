@@ -9,8 +9,12 @@
 #   record FILE               # parec of the sink's monitor; $record_pid
 #   stop_sound_server         # also at exit
 #
-# The game plays through SDL's pulseaudio driver to either. Everything runs
-# at normal priority, as on a desktop whose server has no realtime rights.
+# The game plays through SDL's pulseaudio driver to either, at normal
+# priority. The server and the recorder are raised above the rest of the
+# machine where the system allows it (nice -10; a desktop's server has
+# realtime rights through rtkit): on a machine busy with other work a server
+# held back renders late and then asks the game for more than any buffer
+# holds, a silence that is not the game's. $sound_priority says which.
 
 sound_rate=44100
 # What the recorder and the stream that keeps the sink running ask for:
@@ -19,6 +23,13 @@ sound_rate=44100
 sound_latency_ms=${SOUND_LATENCY_MS:-20}
 sound_pids=()
 sound_dir=""
+if nice -n -10 true 2>/dev/null; then
+    sound_raised=(nice -n -10)
+    sound_priority="the sound server and recorder at nice -10"
+else
+    sound_raised=()
+    sound_priority="the sound server and recorder at normal priority (no right to raise them)"
+fi
 
 # pactl, told which server.
 pa() { pactl --server="$PULSE_SERVER" "$@"; }
@@ -56,7 +67,7 @@ keep_sink_running() {
 pulseaudio_on_socket() {
     HOME="$sound_dir/home" XDG_RUNTIME_DIR="$sound_dir/runtime" \
         PULSE_RUNTIME_PATH="$sound_dir/runtime/pulse" PULSE_STATE_PATH="$sound_dir/state" \
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
+        "${sound_raised[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
         --use-pid-file=no --log-target="file:$sound_dir/$1" \
         -L "module-native-protocol-unix socket=${PULSE_SERVER#unix:} auth-anonymous=1" \
         -L "module-null-sink sink_name=velmora rate=$sound_rate" >/dev/null 2>&1 &
@@ -103,13 +114,15 @@ EOF
     sound_pids+=("$!")
     local bus="unix:path=$sound_dir/bus" _
     for _ in $(seq 50); do [ -S "$sound_dir/bus" ] && break; sleep 0.1; done
-    env "${env[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" pipewire >"$sound_dir/server.log" 2>&1 &
+    env "${env[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" "${sound_raised[@]}" pipewire \
+        >"$sound_dir/server.log" 2>&1 &
     sound_server_pid=$!
     sound_pids+=("$sound_server_pid")
     sleep 0.5
     env "${env[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" wireplumber >"$sound_dir/wireplumber.log" 2>&1 &
     sound_pids+=("$!")
-    env "${env[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" pipewire-pulse >"$sound_dir/pulse.log" 2>&1 &
+    env "${env[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" "${sound_raised[@]}" pipewire-pulse \
+        >"$sound_dir/pulse.log" 2>&1 &
     sound_pids+=("$!")
     for _ in $(seq 50); do pa info >/dev/null 2>&1 && break; sleep 0.1; done
     pa info >/dev/null 2>&1 || { why_not="pipewire-pulse does not answer"; return 1; }
@@ -124,7 +137,7 @@ EOF
 
 # record FILE: the sink's monitor as raw 16-bit mono at $sound_rate, from now.
 record() {
-    parec --server="$PULSE_SERVER" -d velmora.monitor --raw --format=s16le --channels=1 \
+    "${sound_raised[@]}" parec --server="$PULSE_SERVER" -d velmora.monitor --raw --format=s16le --channels=1 \
         --latency-msec="$sound_latency_ms" \
         --rate="$sound_rate" >"$1" 2>"$1.log" &
     record_pid=$!

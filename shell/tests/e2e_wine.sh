@@ -9,11 +9,9 @@
 # beside velmora.exe: the unit tests' Wine server runs without a display.
 set -u
 
-if [ $# -ne 5 ] && [ $# -ne 6 ]; then
-    echo "usage: $0 velmora.exe velmora-replay.exe velmora-win-probe.exe" \
-         "velmora-win-dpi-probe.exe REPO_ROOT [LINUX_REPLAY]" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "velmora.exe velmora-replay.exe velmora-win-probe.exe velmora-win-dpi-probe.exe \
+REPO_ROOT [LINUX_REPLAY]" "$@"
 velmora=$(realpath "$1")
 replay=$(realpath "$2")
 probe=$(realpath "$3")
@@ -21,7 +19,6 @@ dpi_probe=$(realpath "$4")
 root=$(realpath "$5")
 linux_replay=${6:+$(realpath "$6")}
 caption=Velmora
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "wine wine64 xvfb xdotool x11-utils imagemagick" \
     wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo /usr/bin/import /usr/bin/compare

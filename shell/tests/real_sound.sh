@@ -13,14 +13,18 @@
 #   - sound that starts late (the server frozen from before the start, or
 #     not there yet): the music begins at its first sample, and the log
 #     says it starts late, not that it is back.
-# Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]   (exit 0 = pass)
+# A whole piece played while the machine kept a waiting thread from running
+# for longer than the device's buffer (testing/stall_probe.py beside the
+# game says how long) gives no verdict and is played again, three plays at
+# most; then the case fails, saying so.
+# Usage: real_sound.sh PATH/TO/velmora REPO_ROOT [CASE...]
 # CASE: pulse, pulse-busy, pipewire, pipewire-busy, frozen, killed, late (all).
+# Exit 0 = pass, 77 = every case asked for was skipped. Each case starts its
+# own display and server, so that several runs may go side by side.
 set -u
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 PATH/TO/velmora REPO_ROOT [CASE...]" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../../scripts/lib/real_window.sh"
+expect_arguments "PATH/TO/velmora REPO_ROOT [CASE...]" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 shift 2
@@ -28,7 +32,6 @@ cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(pulse pulse-busy pipewire pipewire-busy frozen killed late)
 music="$root/sozai/Beat Rush.wav"
 match="$root/testing/recording_match.py"
-. "$root/scripts/lib/real_window.sh"
 
 need_tools "xvfb xdotool x11-utils pulseaudio pulseaudio-utils python3-numpy stress-ng" \
     Xvfb xdotool xdpyinfo pulseaudio parec pactl python3 stress-ng
@@ -40,7 +43,8 @@ make_work velmora-real-sound
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
-start_display 160 179 || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+echo "   $sound_priority"
+start_display || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 game_pid=""
 dir=""
@@ -97,16 +101,34 @@ wakeups() {
     [ -n "$sum0" ] && [ -n "$sum1" ] && echo $(((sum1 - sum0) / $2))
 }
 
-# whole_piece NAME: plays the piece to its end and checks the recording, and
-# how often the device's thread wakes while the music plays and after.
-whole_piece() {
+# start_probe FILE, stop_probe: testing/stall_probe.py beside the game, the
+# worst wake-up it saw in $worst_ms once stopped.
+start_probe() {
+    probe_file=$1
+    "$python" "$root/testing/stall_probe.py" "$probe_file" &
+    probe_pid=$!
+    track_pid "$probe_pid"
+}
+stop_probe() {
+    kill -INT "$probe_pid" 2>/dev/null
+    wait_end "$probe_pid" 2 || kill -KILL "$probe_pid" 2>/dev/null
+    worst_ms=$(sort -n "$probe_file" | tail -n 1)
+    worst_ms=${worst_ms:-0}
+}
+
+# play_piece NAME: plays the piece to its end, recording it, and checks how
+# often the device's thread wakes while the music plays and after; sets
+# $result, the matcher's verdict, and $buffer_ms, the device's buffer.
+play_piece() {
     local name=$1
+    start_probe "$work/$name.stalls"
     record "$work/$name.raw" || fail "$name: the recorder records nothing"
     start_game "$name"
     wait_for_line "$dir/Log.txt" "audio open: SDL's $SDL_AUDIODRIVER driver" 5 "$game_pid" ||
-        fail "$name: the device did not open through the server"
+        fail "$name: the device did not open through the server within 5 s"
+    buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p' "$dir/Log.txt" | head -n 1)
+    [ -n "$buffer_ms" ] || fail "$name: the log does not say how long the device's buffer is"
     sleep 5
-    local playing
     playing=$(wakeups '^SDLAudioP' 4)
     [ -n "$playing" ] || fail "$name: no device thread while the music plays"
     # The mixing runs once a buffer, about eleven times a second, but SDL's
@@ -114,7 +136,7 @@ whole_piece() {
     # every 20 ms on PulseAudio (a 23 ms buffer woke it some 240 times);
     # pipewire-pulse asks in its own smaller steps: the bound is PulseAudio's.
     [[ $name == pipewire* ]] || [ "$playing" -le 160 ] ||
-        fail "$name: the device thread wakes $playing times a second"
+        fail "$name: the device thread wakes $playing times a second, more than 160"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
@@ -124,27 +146,56 @@ whole_piece() {
     [ -z "$after" ] || fail "$name: a device thread still wakes $after times a second after the music"
     end_game "$name" 2
     stop_recording
-    local result
+    stop_probe
     result=$("$python" "$match" gaps "$music" "$work/$name.raw")
-    echo "   $name: $result"
-    [[ $result == *"found=yes"* ]] || fail "$name: the music is not in the recording"
-    local gaps total
-    gaps=$(sed -n 's/.* gaps=\([0-9]*\) .*/\1/p' <<<"$result")
-    total=$(sed -n 's/.* total_ms=\([0-9.]*\) .*/\1/p' <<<"$result")
+    echo "   $name: $result; a waiting thread woke at worst $worst_ms ms late"
+}
+
+# piece_heard NAME: 0 when $result is the whole piece, without inserted
+# silence or drift; otherwise 1 and what fell short in $short.
+piece_heard() {
+    local name=$1 gaps total drift
+    [[ $result == *"found=yes"* ]] || { short="the music's start is not in the recording"; return 1; }
+    gaps=$(value_of gaps "$result")
+    total=$(value_of total_ms "$result")
     # PipeWire at normal priority still drops a quantum now and then; it is
     # held to a couple of them rather than none (PulseAudio's target).
     if [[ $name == pipewire* ]]; then
         [ "$gaps" -le 2 ] && awk -v t="$total" 'BEGIN { exit !(t <= 50) }' ||
-            fail "$name: $gaps silences, $total ms, inserted into the music"
+            { short="$gaps silences, $total ms, inserted into the music (at most 2, 50 ms)"; return 1; }
     else
-        [ "$gaps" -eq 0 ] || fail "$name: $gaps silences, $total ms, inserted into the music"
+        [ "$gaps" -eq 0 ] || { short="$gaps silences, $total ms, inserted into the music"; return 1; }
     fi
-    [[ $result == *"complete=yes"* ]] || fail "$name: the piece's end is not where it belongs"
-    local drift
-    drift=$(sed -n 's/.*drift_ppm=\(-\{0,1\}[0-9.]*\).*/\1/p' <<<"$result")
+    [[ $result == *"complete=yes"* ]] || { short="the piece's end is not where it belongs"; return 1; }
+    drift=$(value_of drift_ppm "$result")
     awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
-        fail "$name: the music drifts by $drift ppm"
-    pass "$name: the whole piece, $gaps gaps ($total ms), drift $drift ppm; the device thread woke $playing times a second while it played, not at all after"
+        { short="the music drifts by $drift ppm (at most 100)"; return 1; }
+    heard="$gaps gaps ($total ms), drift $drift ppm"
+}
+
+# whole_piece NAME: the piece must be heard whole. A play during which the
+# machine kept a waiting thread from running for longer than the device's
+# whole buffer says nothing of the game, whatever it recorded: it is played
+# again, three plays at most; a fault in any other play fails.
+whole_piece() {
+    local name=$1 play
+    for play in 1 2 3; do
+        [[ $name != *-busy ]] || busy
+        play_piece "$name"
+        stop_stress
+        if piece_heard "$name"; then
+            pass "$name: the whole piece, $heard; the device thread woke $playing times a second while it played, not at all after"
+            return
+        fi
+        [ "$worst_ms" -ge "$buffer_ms" ] ||
+            fail "$name: $short; a waiting thread woke at worst $worst_ms ms late, within the device's $buffer_ms ms buffer"
+        echo "   $name: no verdict from play $play: $short, but a waiting thread woke $worst_ms ms late, past the device's $buffer_ms ms buffer"
+        if [ "$play" -lt 3 ]; then
+            # The next play in folders of its own.
+            rm -rf "${work:?}/$name" "$work/$name.raw" "$work/$name.stalls"
+        fi
+    done
+    fail "$name: $short; in each of 3 plays the machine kept a waiting thread from running past the device's $buffer_ms ms buffer (last $worst_ms ms): no verdict"
 }
 
 busy() {
@@ -202,12 +253,12 @@ killed() {
     before=$("$python" "$match" gaps "$music" "$work/before.raw")
     [[ $before == *"found=yes"* ]] || fail "killed: no music before the server went"
     local start_s
-    start_s=$(sed -n 's/.*start_s=\([0-9.]*\).*/\1/p' <<<"$before")
+    start_s=$(value_of start_s "$before")
     # Two seconds of music from 2.5 s after the new recording began.
     after=$("$python" "$match" where "$music" "$work/after.raw" 2.5 2)
     [[ $after == *"found=yes"* ]] || fail "killed: no music after the server came back ($after)"
     local heard expected
-    heard=$(sed -n 's/.*music_s=\([0-9.]*\).*/\1/p' <<<"$after")
+    heard=$(value_of music_s "$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
     awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < s && d > -s) }' ||
@@ -249,6 +300,7 @@ late() {
     done
 }
 
+skipped=0
 for case in "${cases[@]}"; do
     case $case in
         pulse | pulse-busy | frozen | killed | late)
@@ -258,13 +310,13 @@ for case in "${cases[@]}"; do
             if ! start_pipewire; then
                 echo "skip: $case: PipeWire does not start here: $why_not"
                 stop_sound_server
+                skipped=$((skipped + 1))
                 continue
             fi
             ;;
         *) fail "no case $case" ;;
     esac
     case $case in
-        *-busy) busy; whole_piece "$case"; stop_stress ;;
         frozen) frozen ;;
         killed) killed ;;
         late) late ;;
@@ -272,4 +324,5 @@ for case in "${cases[@]}"; do
     esac
     stop_sound_server
 done
+[ "$skipped" -lt ${#cases[@]} ] || exit 77
 echo "real_sound: all passed"
