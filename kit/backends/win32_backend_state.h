@@ -56,4 +56,9 @@ void Win32PacerStop();
 
 void Win32ReleaseInstance();
 
+// A console event asked the game to end; the event is set from then on,
+// for the waits (kit/backends/win32_quit_signals.cpp).
+bool Win32QuitAsked();
+HANDLE Win32QuitEvent();
+
 #endif
