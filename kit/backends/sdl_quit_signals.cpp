@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +46,13 @@ void BackendCatchQuitSignals() {
     for (const int signal : kQuitSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     for (const int signal : kQuitSignals) sigaction(signal, &action, nullptr);
+    // Signals that come before this, while the dynamic loader still runs,
+    // can only be kept by a parent that starts the game with them blocked
+    // (env --block-signal): they wait until now and are caught here.
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    for (const int signal : kQuitSignals) sigaddset(&quitSignals, signal);
+    pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
     // The handlers first, the pipe after: a signal in between is caught and
     // written into the pipe once it exists.
     int ends[2];

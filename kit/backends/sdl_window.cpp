@@ -35,6 +35,11 @@ SdlWindowState& SdlWindow() {
 
 bool BackendOpenWindow(int width, int height) {
     SdlWindowState& state = SdlWindow();
+    // Asked to end before there is anything to show: nothing is opened.
+    if (SdlQuitSignal()) {
+        LogLine("a quit signal came before the window opened; none is opened");
+        return false;
+    }
     // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
     // Read by SDL when it starts video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
