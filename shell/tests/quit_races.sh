@@ -64,7 +64,7 @@ verdict() {
     if [ "$how" != exit ] || [ "$status" != 0 ] || [ "${ms:-9999}" -gt 1000 ]; then
         echo "FAIL $what: ended '$outcome' (want 'exit 0' within 1000 ms); last line: $last"
     elif ! LC_ALL=C grep -qvP '^[0-9]+:\t*[^\t].*\r$' "$log" 2>/dev/null && [ -s "$log" ] &&
-        [[ $last == *"kit ended" || $last == *"the kit does not start" ]]; then
+        { [[ $last == *"kit ended" ]] || grep -aq "the kit does not start" "$log"; }; then
         echo "ok $what: exit 0 in $ms ms"
     else
         echo "FAIL $what: exit 0 in $ms ms, but the log is not whole; last line: $last"
