@@ -20,7 +20,9 @@
 //   "the window cannot be created (...)"  win32_window.cpp, sdl_window.cpp  e2e_wine.sh
 //   "window open: WxH on SDL's D driver"  sdl_window.cpp  perf.sh, wayland_window.sh
 //   "scale N from the output's scale"      sdl_window_place.cpp  wayland_window.sh
-//   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
+//   "the display was lost"   sdl_x11_connection.cpp, sdl_events.cpp  window_surroundings.sh,
+//                                               quit_races.sh
+//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh
 //   "... not checking for another copy", "velmora-lock belongs to uid N"

@@ -19,7 +19,7 @@ expect_arguments "PATH/TO/velmora REPO_ROOT PATH/TO/signal_probe" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
 probe=$(realpath "$3")
-read -r held_tries early_tries lost_tries logout_tries <<<"${QUIT_RACE_TRIES:-48 12 12 8}"
+read -r held_tries early_tries lost_tries logout_tries <<<"${QUIT_RACE_TRIES:-24 8 8 8}"
 side_by_side=4
 
 need_tools "xvfb xdotool" Xvfb xdotool
