@@ -3,7 +3,7 @@
 # each try a fresh game on a fresh Xvfb, several side by side:
 #   held    the game held, a pointer motion, SIGTERM 0-300 us later
 #   early   SIGTERM, SIGINT or SIGHUP in the first milliseconds after exec
-#   lost    the X server killed 3-50 ms after exec
+#   lost    the X server killed while the game starts
 #   logout  SIGTERM to the held game and its X server at once, and with
 #           the server SIGKILLed
 # Every try must end within a second, with 0 and a whole log (the last line
@@ -146,16 +146,21 @@ try_early() {
     end_display
 }
 
+# 0-60 ms after the log's first line: SDL starting, the window opening and
+# being shown, its first frame; a try in four before the log, at exec.
 try_lost() {
-    local try=lost$1 delay=$((3000 + ($1 * 4100) % 47000))
+    local try=lost$1 delay=$(((($1 * 4100) % 60000))) from=logged
+    [ $(($1 % 4)) -eq 0 ] && from=exec
     own_display "$try"
     game_dir "$try" "$root" >/dev/null
-    local outcome
-    outcome=$(cd "$work/$try" && "$probe" start "$delay" "KILL:$server" -- "$velmora" 2>stderr.txt)
-    verdict "$try" "X killed $((delay / 1000)) ms after exec" "$outcome"
+    local outcome when=$delay
+    [ $from = logged ] && when=logged:$delay
+    outcome=$(cd "$work/$try" && "$probe" start "$when" "KILL:$server" -- "$velmora" 2>stderr.txt)
+    delay="$((delay / 1000)) ms after $from"
+    verdict "$try" "X killed $delay" "$outcome"
     if ! grep -aqE "the display was lost|no display" "$work/$try/Log.txt" 2>/dev/null &&
         ! grep -q "^FAIL" "$work/$try.verdict"; then
-        echo "FAIL X killed $((delay / 1000)) ms after exec: no line says why" >"$work/$try.verdict"
+        echo "FAIL X killed $delay: no line says why" >"$work/$try.verdict"
     fi
     end_display
 }

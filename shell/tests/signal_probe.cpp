@@ -11,7 +11,9 @@
 //       "signal N MS", or "running" when it still runs 3 s later (it is
 //       then killed). "blocked:DELAY_US" starts COMMAND with SIGTERM,
 //       SIGINT and SIGHUP blocked, as a launcher can; "caught:DELAY_US"
-//       counts from the moment COMMAND has a handler for SIGTERM.
+//       counts from the moment COMMAND has a handler for SIGTERM,
+//       "logged:DELAY_US" from the moment Log.txt in the working folder
+//       is no longer empty (the kit has started its log).
 //
 // SIG is TERM, INT, HUP or KILL.
 #include <X11/Xlib.h>
@@ -104,6 +106,14 @@ void AwaitTermHandler(pid_t pid) {
     }
 }
 
+void AwaitLog() {
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < until) {
+        std::ifstream log("Log.txt", std::ios::ate);
+        if (log && log.tellg() > 0) return;
+    }
+}
+
 int Held(int argc, char** argv) {
     if (argc < 6) return 2;
     const pid_t pid = std::atoi(argv[2]);
@@ -126,7 +136,8 @@ int Held(int argc, char** argv) {
     XFlush(display);
     SpinFor(delay);
     Send(targets, 0);
-    XCloseDisplay(display);
+    // Not closed: the server may be one of the targets, and Xlib would end
+    // this with 1 on the lost connection.
     return 0;
 }
 
@@ -135,8 +146,9 @@ int Start(int argc, char** argv) {
     while (dash < argc && std::strcmp(argv[dash], "--") != 0) ++dash;
     if (argc < 3 || dash + 1 >= argc) return 2;
     const std::string when = argv[2];
-    const bool blocked = when.rfind("blocked:", 0) == 0, caught = when.rfind("caught:", 0) == 0;
-    const long delay = std::atol(when.c_str() + (blocked ? 8 : caught ? 7 : 0));
+    const bool blocked = when.rfind("blocked:", 0) == 0, caught = when.rfind("caught:", 0) == 0,
+               logged = when.rfind("logged:", 0) == 0;
+    const long delay = std::atol(when.c_str() + (blocked ? 8 : caught || logged ? 7 : 0));
     std::vector<Target> targets(dash - 3);
     for (int i = 3; i < dash; ++i)
         if (!ParseTarget(argv[i], &targets[i - 3])) return 2;
@@ -154,6 +166,7 @@ int Start(int argc, char** argv) {
     if (blocked) sigprocmask(SIG_SETMASK, &before, nullptr);
     if (child < 0) return 2;
     if (caught) AwaitTermHandler(child);
+    if (logged) AwaitLog();
     SpinFor(delay);
     Send(targets, child);
     // From the signals on: what the game takes to answer them.
