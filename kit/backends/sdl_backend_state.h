@@ -35,7 +35,8 @@ SdlWindowState& SdlWindow();
 void SdlHandleEvent(const SDL_Event& event);
 
 // Sizes the hidden window at the desktop's whole-number scale, lowered
-// until it fits, and centres it on the primary monitor; returns the scale.
+// until it fits, and places it on the part of the primary monitor on the
+// screen (kit/window_place.h); returns the scale.
 // On Wayland only returns the output's scale, which the compositor applies.
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
 
@@ -50,6 +51,8 @@ void SdlFreeDrawingSurface();
 std::string SdlX11Resources(SDL_Window* window);
 // The RandR 1.5 primary monitor, else the first.
 bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor);
+// The root window's rectangle, the whole screen.
+bool SdlX11Screen(SDL_Window* window, SDL_Rect* screen);
 // The connection to the X server (kit/backends/sdl_x11_connection.cpp).
 // Before SDL starts: from now on a lost connection ends the kit at once,
 // with the log's line.

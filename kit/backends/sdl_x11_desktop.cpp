@@ -48,3 +48,17 @@ bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor) {
     return false;
 #endif
 }
+
+bool SdlX11Screen(SDL_Window* window, SDL_Rect* screen) {
+#if VELMORA_WITH_X11
+    Display* display = SdlX11DisplayOf(window);
+    if (!display) return false;
+    *screen = SDL_Rect{0, 0, DisplayWidth(display, DefaultScreen(display)),
+                       DisplayHeight(display, DefaultScreen(display))};
+    return true;
+#else
+    (void)window;
+    (void)screen;
+    return false;
+#endif
+}
