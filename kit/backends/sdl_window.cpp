@@ -26,6 +26,14 @@ int RefreshHz(SDL_Window* window) {
     return mode.refresh_rate;
 }
 
+// A quit signal before the window is shown: nothing more is opened, and
+// BackendClose gives back what was.
+bool EndedBeforeShown() {
+    if (!SdlQuitSignal()) return false;
+    LogLine("a quit signal came before the window was shown; none is opened");
+    return true;
+}
+
 }  // namespace
 
 SdlWindowState& SdlWindow() {
@@ -35,11 +43,7 @@ SdlWindowState& SdlWindow() {
 
 bool BackendOpenWindow(int width, int height) {
     SdlWindowState& state = SdlWindow();
-    // Asked to end before there is anything to show: nothing is opened.
-    if (SdlQuitSignal()) {
-        LogLine("a quit signal came before the window opened; none is opened");
-        return false;
-    }
+    if (EndedBeforeShown()) return false;
     // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
     // Read by SDL when it starts video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
@@ -53,6 +57,7 @@ bool BackendOpenWindow(int width, int height) {
                 SdlDisplaySettings().c_str());
         return false;
     }
+    if (EndedBeforeShown()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!ShowsAWindow(driver)) {
         LogLine("no display: SDL found only its \"%s\" video driver, which shows no window; %s",
@@ -83,6 +88,7 @@ bool BackendOpenWindow(int width, int height) {
     }
     const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
     const int windowWidth = width * scale, windowHeight = height * scale;
+    if (EndedBeforeShown()) return false;
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);

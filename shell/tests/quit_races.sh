@@ -83,30 +83,26 @@ started_game() {
     [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
-# ending TRY WHAT: how the try's game ends, within 3 s, for verdict.
+# ending TRY WHAT SAID: the try's game reaped after the probe SAID how it
+# ended ("ended MS" or "running"), for verdict.
 ending() {
-    local from=${EPOCHREALTIME/./} now
-    now=$from
-    while kill -0 "$game" 2>/dev/null && [ $((now - from)) -lt 3000000 ]; do
-        sleep 0.005
-        now=${EPOCHREALTIME/./}
-    done
-    if kill -0 "$game" 2>/dev/null; then
-        kill -KILL "$game"
+    if [ "$3" = running ] || [ -z "$3" ]; then
+        kill -KILL "$game" 2>/dev/null
         wait "$game" 2>/dev/null
         verdict "$1" "$2" "running"
         return
     fi
     local status=0
     wait "$game" || status=$?
-    verdict "$1" "$2" "exit $status $(((now - from) / 1000))"
+    verdict "$1" "$2" "exit $status ${3#ended }"
 }
 
 try_held() {
     local try=held$1 delay=$((($1 * 53) % 301))
     own_display "$try"
-    if started_game "$try" && "$probe" held "$game" "$window" "$delay" "TERM:$game"; then
-        ending "$try" "held, SIGTERM ${delay} us after a motion"
+    local said
+    if started_game "$try" && said=$("$probe" held "$game" "$window" "$delay" "TERM:$game"); then
+        ending "$try" "held, SIGTERM ${delay} us after a motion" "$said"
     else
         kill -KILL "$game" 2>/dev/null
         echo "FAIL held: try $1 never got a held window" >"$work/$try.verdict"
@@ -118,8 +114,9 @@ try_logout() {
     local try=logout$1 kill=TERM
     [ $(($1 % 2)) -eq 0 ] && kill=KILL
     own_display "$try"
-    if started_game "$try" && "$probe" held "$game" "$window" 0 "TERM:$game" "$kill:$server"; then
-        ending "$try" "logout, SIGTERM to the game and SIG$kill to its server"
+    local said
+    if started_game "$try" && said=$("$probe" held "$game" "$window" 0 "TERM:$game" "$kill:$server"); then
+        ending "$try" "logout, SIGTERM to the game and SIG$kill to its server" "$said"
     else
         kill -KILL "$game" 2>/dev/null
         echo "FAIL logout: try $1 never got a held window" >"$work/$try.verdict"

@@ -3,8 +3,9 @@
 //
 //   signal_probe held PID WINDOW DELAY_US SIG:PID...
 //       waits until PID's main thread sleeps in poll() (held), sends WINDOW
-//       a pointer motion, waits DELAY_US and sends each signal; exit 1 when
-//       PID never sleeps within 5 s.
+//       a pointer motion, waits DELAY_US and sends each signal; prints
+//       "ended MS" once PID has ended (a zombie for its parent to reap),
+//       or "running" 3 s later. Exit 1 when PID never sleeps within 5 s.
 //   signal_probe start DELAY_US SIG:PID... -- COMMAND...
 //       starts COMMAND (PID 0 names it), sends the signals DELAY_US after
 //       the exec and prints how COMMAND ended and when after them: "exit N MS",
@@ -82,6 +83,16 @@ bool Sleeping(pid_t pid, long* switches) {
     return number == SYS_poll;
 }
 
+// Gone, or a zombie: /proc/PID/stat's state after the name in brackets.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || text.compare(close + 2, 1, "Z") == 0 ||
+           text.compare(close + 2, 1, "X") == 0;
+}
+
 bool AwaitHeld(pid_t pid) {
     const auto until = Clock::now() + std::chrono::seconds(5);
     long before = -1, now = 0;
@@ -136,9 +147,22 @@ int Held(int argc, char** argv) {
     XFlush(display);
     SpinFor(delay);
     Send(targets, 0);
-    // Not closed: the server may be one of the targets, and Xlib would end
-    // this with 1 on the lost connection.
-    return 0;
+    // The display is not closed: the server may be one of the targets, and
+    // Xlib would end this with 1 on the lost connection.
+    const auto sent = Clock::now();
+    for (;;) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        if (Ended(pid)) {
+            std::printf("ended %lld\n", static_cast<long long>(ms));
+            return 0;
+        }
+        if (ms > 3000) {
+            std::printf("running\n");
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 int Start(int argc, char** argv) {
