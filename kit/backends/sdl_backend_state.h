@@ -51,6 +51,9 @@ void SdlFreeDrawingSurface();
 std::string SdlX11Resources(SDL_Window* window);
 // The RandR 1.5 primary monitor, else the first.
 bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor);
+// A resource database far past any desktop's own is cut, for the
+// connection's own lookups, to the lines the cursor needs; logged.
+void SdlX11KeepResourcesSmall(SDL_Window* window);
 // The root window's rectangle, the whole screen.
 bool SdlX11Screen(SDL_Window* window, SDL_Rect* screen);
 // The connection to the X server (kit/backends/sdl_x11_connection.cpp).

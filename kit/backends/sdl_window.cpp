@@ -89,6 +89,7 @@ bool BackendOpenWindow(int width, int height) {
     const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
     const int windowWidth = width * scale, windowHeight = height * scale;
     if (EndedBeforeShown()) return false;
+    SdlX11KeepResourcesSmall(state.window);
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);

@@ -2,6 +2,7 @@
 // database (Xft.dpi) and the RandR 1.5 monitors, which SDL 2 merges into
 // one display when they share an output.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/cursor_resources.h"
 #include "kit/log.h"
 
 #if VELMORA_WITH_X11
@@ -10,6 +11,11 @@
 #if VELMORA_WITH_XRANDR
 #include <X11/extensions/Xrandr.h>
 #endif
+#if VELMORA_WITH_X11
+#include <X11/Xresource.h>
+#endif
+
+#include <cstring>
 
 std::string SdlX11Resources(SDL_Window* window) {
 #if VELMORA_WITH_X11
@@ -60,5 +66,23 @@ bool SdlX11Screen(SDL_Window* window, SDL_Rect* screen) {
     (void)window;
     (void)screen;
     return false;
+#endif
+}
+
+void SdlX11KeepResourcesSmall(SDL_Window* window) {
+#if VELMORA_WITH_X11
+    Display* display = SdlX11DisplayOf(window);
+    const char* text = display ? XResourceManagerString(display) : nullptr;
+    const size_t size = text ? std::strlen(text) : 0;
+    if (size <= kLargestUsualResources) return;
+    const std::string kept = CursorResources(text);
+    // Kept to the end of the process: the connection reads it until closed.
+    static XrmDatabase database = XrmGetStringDatabase(kept.c_str());
+    if (database) XrmSetDatabase(display, database);
+    LogLine(
+        "the X resource database is %zu KiB; only its %zu bytes of Xcursor and Xft lines are read",
+        size / 1024, kept.size());
+#else
+    (void)window;
 #endif
 }
