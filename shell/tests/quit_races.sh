@@ -147,7 +147,7 @@ try_early() {
 # being shown, its first frame; a try in four before the log, at exec.
 try_lost() {
     local try=lost$1 delay=$(((($1 * 4100) % 60000))) from=logged
-    [ $(($1 % 4)) -eq 0 ] && from=exec
+    [ $(($1 % 4)) -eq 0 ] && from="exec"
     own_display "$try"
     game_dir "$try" "$root" >/dev/null
     local outcome when=$delay
