@@ -146,7 +146,7 @@ try_early() {
 # 0-60 ms after the log's first line: SDL starting, the window opening and
 # being shown, its first frame; a try in four before the log, at exec.
 try_lost() {
-    local try=lost$1 delay=$(((($1 * 4100) % 60000))) from=logged
+    local try=lost$1 delay=$((($1 * 4100) % 60000)) from=logged
     [ $(($1 % 4)) -eq 0 ] && from="exec"
     own_display "$try"
     game_dir "$try" "$root" >/dev/null

@@ -39,7 +39,7 @@ outer_geometry() {
 for case in "${cases[@]}"; do
     read -r name screen monitor manager check <<<"$case"
     xvfb_screen=${screen}x24
-    start_display_or_fail 220 239
+    start_display || fail "$name: no Xvfb display could be started"
     if [ "$monitor" != - ]; then
         xrandr --setmonitor "*P" "$monitor" none >/dev/null || fail "$name: xrandr cannot set $monitor"
     fi
@@ -67,7 +67,7 @@ for case in "${cases[@]}"; do
 done
 # --- A 6 MB resource database against an almost empty one.
 xvfb_screen=1024x768x24
-start_display_or_fail 220 239
+start_display || fail "no Xvfb display could be started"
 # first_frame_ms NAME: in $best, ms from the window's creation (the scale's
 # line) to its first frame, the least of three runs. Before it, Xlib fetches the whole database at every
 # connection SDL opens, which no program can spare.
