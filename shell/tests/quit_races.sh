@@ -6,7 +6,8 @@
 #   lost    the X server killed while the game starts
 #   logout  SIGTERM to the held game and its X server at once, and with
 #           the server SIGKILLed
-# Every try must end within a second, with 0 and a whole log (the last line
+# Every try must end within a second (2.5 s in the sanitizer build), with 0
+# and a whole log (the last line
 # "kit ended", or the kit's refusal to start for a display lost before the
 # window was up, with the line that says why).
 # Usage: quit_races.sh PATH/TO/velmora REPO_ROOT PATH/TO/signal_probe
@@ -20,7 +21,10 @@ velmora=$(realpath "$1")
 root=$(realpath "$2")
 probe=$(realpath "$3")
 read -r held_tries early_tries lost_tries logout_tries <<<"${QUIT_RACE_TRIES:-24 8 8 8}"
-side_by_side=4
+side_by_side=3
+# The sanitizer build starts and ends a few times slower.
+limit_ms=1000
+ldd "$velmora" | grep -q libasan && limit_ms=2500
 
 need_tools "xvfb xdotool" Xvfb xdotool
 make_work velmora-quit-races
@@ -61,8 +65,8 @@ verdict() {
     local try=$1 what=$2 outcome=$3 log="$work/$1/Log.txt" last
     last=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r')
     read -r how status ms <<<"$outcome"
-    if [ "$how" != exit ] || [ "$status" != 0 ] || [ "${ms:-9999}" -gt 1000 ]; then
-        echo "FAIL $what: ended '$outcome' (want 'exit 0' within 1000 ms); last line: $last"
+    if [ "$how" != exit ] || [ "$status" != 0 ] || [ "${ms:-99999}" -gt $limit_ms ]; then
+        echo "FAIL $what: ended '$outcome' (want 'exit 0' within $limit_ms ms); last line: $last"
     elif ! LC_ALL=C grep -qvP '^[0-9]+:\t*[^\t].*\r$' "$log" 2>/dev/null && [ -s "$log" ] &&
         { [[ $last == *"kit ended" ]] || grep -aq "the kit does not start" "$log"; }; then
         echo "ok $what: exit 0 in $ms ms"
@@ -175,7 +179,7 @@ sweep() {
     failed=$(cat "$work/$kind"*.verdict 2>/dev/null | grep -c '^FAIL')
     grep -h '^FAIL' "$work/$kind"*.verdict 2>/dev/null | head -n 10
     [ "$failed" -eq 0 ] || fail "$kind: $failed of $tries tries went wrong"
-    pass "$kind: $tries of $tries tries ended with 0 within a second and a whole log"
+    pass "$kind: $tries of $tries tries ended with 0 within $limit_ms ms and a whole log"
 }
 
 [ "$held_tries" -gt 0 ] && sweep held "$held_tries"
