@@ -38,19 +38,21 @@ kill_started() {
 }
 on_cleanup kill_started
 
-# own_display TRY: an Xvfb for this try alone; sets DISPLAY and server.
+# own_display TRY: an Xvfb for this try alone; sets DISPLAY and server, or
+# returns 1 when none said its number within 10 s.
 own_display() {
+    local _ number
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
         3>"$work/$1.display" 2>/dev/null &
     server=$!
     echo "$server" >>"$work/pids"
-    local _
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         [ -s "$work/$1.display" ] && break
         sleep 0.05
     done
-    DISPLAY=":$(tr -d '\n' <"$work/$1.display")"
-    export DISPLAY
+    number=$(tr -d '\n' <"$work/$1.display")
+    [ -n "$number" ] || return 1
+    export DISPLAY=":$number"
 }
 
 # end_display: the try's server gone, and what a killed one leaves.
@@ -103,7 +105,7 @@ ending() {
 
 try_held() {
     local try=held$1 delay=$((($1 * 53) % 301))
-    own_display "$try"
+    own_display "$try" || { echo "FAIL ${try%%[0-9]*}: try $1 got no display of its own" >"$work/$try.verdict"; return; }
     local said
     if started_game "$try" && said=$("$probe" held "$game" "$window" "$delay" "TERM:$game"); then
         ending "$try" "held, SIGTERM ${delay} us after a motion" "$said"
@@ -117,7 +119,7 @@ try_held() {
 try_logout() {
     local try=logout$1 kill=TERM
     [ $(($1 % 2)) -eq 0 ] && kill=KILL
-    own_display "$try"
+    own_display "$try" || { echo "FAIL ${try%%[0-9]*}: try $1 got no display of its own" >"$work/$try.verdict"; return; }
     local said
     if started_game "$try" && said=$("$probe" held "$game" "$window" 0 "TERM:$game" "$kill:$server"); then
         ending "$try" "logout, SIGTERM to the game and SIG$kill to its server" "$said"
@@ -138,7 +140,7 @@ try_early() {
     delay=$((1000 + ($1 * 1700) % 19000))
     how=blocked
     [ $(($1 % 2)) -eq 0 ] && how=caught
-    own_display "$try"
+    own_display "$try" || { echo "FAIL ${try%%[0-9]*}: try $1 got no display of its own" >"$work/$try.verdict"; return; }
     game_dir "$try" "$root" >/dev/null
     local outcome
     outcome=$(cd "$work/$try" && "$probe" start "$how:$delay" "$signal:0" -- "$velmora" 2>stderr.txt)
@@ -152,7 +154,7 @@ try_early() {
 try_lost() {
     local try=lost$1 delay=$((($1 * 4100) % 60000)) from=logged
     [ $(($1 % 4)) -eq 0 ] && from="exec"
-    own_display "$try"
+    own_display "$try" || { echo "FAIL ${try%%[0-9]*}: try $1 got no display of its own" >"$work/$try.verdict"; return; }
     game_dir "$try" "$root" >/dev/null
     local outcome when=$delay
     [ $from = logged ] && when=logged:$delay

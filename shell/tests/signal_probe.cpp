@@ -133,7 +133,8 @@ int Held(int argc, char** argv) {
     std::vector<Target> targets(argc - 5);
     for (int i = 5; i < argc; ++i)
         if (!ParseTarget(argv[i], &targets[i - 5])) return 2;
-    Display* display = XOpenDisplay(nullptr);
+    // Kept in reach to the end, for LeakSanitizer: see below.
+    static Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     if (!AwaitHeld(pid)) return 1;
     XEvent motion{};
