@@ -22,6 +22,10 @@ struct AudioFormat {
     int channels;  // 1 or 2, signed 16-bit samples
 };
 
+// PlatformInit, before anything else: from now on SIGTERM, SIGINT and
+// SIGHUP (on Windows a console close or logoff) are a quit, seen by the
+// next BackendPollEvents and ending any wait of BackendWaitEvents.
+void BackendCatchQuitSignals();
 // PlatformInit, first: false while another copy of this program runs.
 bool BackendClaimInstance();
 // PlatformInit, after the log has started: shows the window. false, with the
@@ -79,6 +83,12 @@ void BackendUnlockAudio();
 
 // PlatformEnd: closes the window and gives back what the backend took.
 void BackendClose();
+
+// The kit, for a backend that cannot return to it (the display gone inside
+// a call that would wait on it for ever): the rest of the shutdown that
+// needs no backend, the log closed, and the process ends with 0
+// (kit/lifecycle.cpp).
+[[noreturn]] void KitEndWithoutBackend();
 
 // LogLine: each line of the log, in CP932 without its line end, also where
 // a developer looks (standard error; on Windows the debugger too). File

@@ -14,6 +14,7 @@ struct KitState {
     bool windowed = false;  // as asked by ChangeWindowMode
     bool started = false;   // PlatformInit succeeded, PlatformEnd not yet run
     bool closed = false;    // the window was closed; never reopens
+    bool ending = false;    // PlatformEnd is under way
     // Between presents it holds the frame on screen: what is drawn is kept
     // as a list (kit/frame_record.h), and whoever reads it mid-frame asks
     // FrameForReading first.

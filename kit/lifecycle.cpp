@@ -12,6 +12,7 @@
 #include "kit/text_encoding.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,15 @@ struct ActiveCheck {
 };
 
 ActiveCheck lastActive;
+
+// The shutdown up to the backend's part.
+void EndAllButBackend() {
+    Kit().ending = true;
+    FramePresentEnd();
+    LogLine("kit ending");
+    SoundStop();
+    HandleReleaseAll();
+}
 
 }  // namespace
 
@@ -77,6 +87,7 @@ int PlatformInit() {
     KitState& kit = Kit();
     if (kit.started) return 0;
     KitSecureStandardStreams();
+    BackendCatchQuitSignals();
     // Checked before the log starts: the log belongs to the copy that runs.
     // What the check has to say waits for the log.
     LogKeepUntilStart();
@@ -100,6 +111,7 @@ int PlatformInit() {
     lastActive = ActiveCheck();
     kit.target = &kit.backBuffer;
     kit.closed = false;
+    kit.ending = false;
     kit.started = true;
     SoundStart();
     LogLine("kit started");
@@ -109,17 +121,27 @@ int PlatformInit() {
 int PlatformEnd() {
     KitState& kit = Kit();
     if (!kit.started) return 0;
-    FramePresentEnd();
-    LogLine("kit ending");
-    SoundStop();
-    HandleReleaseAll();
+    EndAllButBackend();
     BackendClose();
     kit.started = false;
+    kit.ending = false;
     kit.target = nullptr;
     kit.backBuffer = Surface();
     LogLine("kit ended");
     LogEnd();
     return 0;
+}
+
+void KitEndWithoutBackend() {
+    KitState& kit = Kit();
+    if (!kit.started) {
+        LogLine("no window could be opened; the kit does not start");
+    } else {
+        if (!kit.ending) EndAllButBackend();
+        LogLine("kit ended");
+    }
+    LogEnd();
+    std::_Exit(0);
 }
 
 int SelectDrawTarget(int target) {

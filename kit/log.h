@@ -26,7 +26,9 @@
 //   "... no caption ..."     video_path.cpp     wayland_window.sh
 //   "the compositor does not keep the window ..."  sdl_wayland_size.cpp  wayland_window.sh,
 //                                               kwin_window.sh
-//   "the display was lost"   sdl_x11_desktop.cpp, sdl_events.cpp  window_surroundings.sh
+//   "the display was lost"   sdl_x11_connection.cpp, sdl_events.cpp  window_surroundings.sh,
+//                                               quit_races.sh
+//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh
 //   "... not checking for another copy", "velmora-lock belongs to uid N"

@@ -56,21 +56,28 @@ DesktopScale ScaleFromDesktop(const DesktopScaleHints& hints) {
         return DesktopScale{scale, why};
     }
     const double xft = XftDpi(hints.resources);
-    if (xft > 0) {
+    // A setting past the largest scale is a mistake, as GDK_SCALE's is, and
+    // would ask for a window of hundreds of megabytes.
+    const bool xftAbsurd = xft > 0 && !(xft <= kMaxScale * kBaseDpi);
+    if (xft > 0 && !xftAbsurd) {
         std::snprintf(why, sizeof why, "Xft.dpi %g", xft);
         return DesktopScale{ScaleFromDpi(xft), why};
     }
+    char refused[96] = "";
+    if (xftAbsurd)
+        std::snprintf(refused, sizeof refused, " (Xft.dpi %g refused: no desktop sets so much)",
+                      xft);
     if (hints.displayDpi >= kLeastScreenDpi) {
         std::snprintf(why, sizeof why, "the display's %.0f dpi", hints.displayDpi);
-        return DesktopScale{ScaleFromDpi(hints.displayDpi), why};
+        return DesktopScale{ScaleFromDpi(hints.displayDpi), std::string(why) + refused};
     }
     if (hints.displayDpi > 0) {
         // KWin's Xwayland says its screen is metres wide.
         std::snprintf(why, sizeof why, "no desktop setting (the display's %.2g dpi is no screen's)",
                       hints.displayDpi);
-        return DesktopScale{1, why};
+        return DesktopScale{1, std::string(why) + refused};
     }
-    return DesktopScale{1, "no desktop setting"};
+    return DesktopScale{1, std::string("no desktop setting") + refused};
 }
 
 int ScaleToFit(int scale, int width, int height, int frameWidth, int frameHeight, int areaWidth,

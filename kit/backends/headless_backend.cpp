@@ -34,6 +34,8 @@ int HeadlessPresentCount() { return presents; }
 const std::vector<KitRect>& HeadlessLastSent() { return lastSent; }
 const std::vector<int>& HeadlessHeldTicks() { return heldTicks; }
 
+void BackendCatchQuitSignals() {}
+
 bool BackendClaimInstance() { return !config.otherCopyRunning; }
 
 bool BackendOpenWindow(int, int) {

@@ -18,10 +18,11 @@ struct SdlWindowState {
     bool focused = false;
     bool minimised = false;
     bool hidden = false;
-    bool exposed = false;     // since the last BackendPollEvents
-    bool mustResend = false;  // the window's picture was lost: send it even if unchanged
-    bool frameShown = false;  // a frame, the black one at the opening, is up
-    bool lostNoted = false;   // the lost display has been logged
+    bool exposed = false;      // since the last BackendPollEvents
+    bool mustResend = false;   // the window's picture was lost: send it even if unchanged
+    bool frameShown = false;   // a frame, the black one at the opening, is up
+    bool lostNoted = false;    // the lost display has been logged
+    bool signalNoted = false;  // the quit signal has been logged
     // On Wayland frames are drawn in the window's pixels, not its points,
     // and shown through these (kit/backends/sdl_drawing_surface.cpp).
     bool inPixels = false;
@@ -36,7 +37,8 @@ SdlWindowState& SdlWindow();
 void SdlHandleEvent(const SDL_Event& event);
 
 // Sizes the hidden window at the desktop's whole-number scale, lowered
-// until it fits, and centres it on the primary monitor; returns the scale.
+// until it fits, and places it on the part of the primary monitor on the
+// screen (kit/window_place.h); returns the scale.
 // On Wayland sizes it in points for the output's scale (below).
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
 
@@ -59,13 +61,40 @@ void SdlFreeDrawingSurface();
 std::string SdlX11Resources(SDL_Window* window);
 // The RandR 1.5 primary monitor, else the first.
 bool SdlX11PrimaryMonitor(SDL_Window* window, SDL_Rect* monitor);
-// From now on a lost connection to the X server sets SdlDisplayLost
-// instead of ending the process.
+// A resource database far past any desktop's own is cut, for the
+// connection's own lookups, to the lines the cursor needs; logged.
+void SdlX11KeepResourcesSmall(SDL_Window* window);
+// The root window's rectangle, the whole screen.
+bool SdlX11Screen(SDL_Window* window, SDL_Rect* screen);
+// The connection to the X server (kit/backends/sdl_x11_connection.cpp).
+// Before SDL starts: from now on a lost connection ends the kit at once,
+// with the log's line.
+void SdlX11CatchLostConnection();
+// Once the window is up: a lost connection only sets SdlDisplayLost, for
+// the next poll of the window; and from SdlX11StopWatching, as the window
+// closes, ends the kit at once again.
 void SdlX11WatchConnection(SDL_Window* window);
+void SdlX11StopWatching();
 bool SdlDisplayLost();
-// Sleeps with no timer until the X connection has input, is lost or a
-// signal comes; false when the window is not on X11.
-bool SdlX11AwaitInput(SDL_Window* window);
+// Sleeps with no timer (timeoutMs -1) or up to timeoutMs until the X
+// connection has input, is lost or a quit signal comes; false when the
+// window is not on X11.
+bool SdlX11AwaitInput(SDL_Window* window, int timeoutMs);
+
+// The quit signals (kit/backends/sdl_quit_signals.cpp): the one caught, 0
+// for none; a descriptor that reads as ready from the first one on, -1
+// when there is none.
+int SdlQuitSignal();
+int SdlQuitSignalFd();
+// SDL's own wait, on drivers other than X11, is ended by a quit signal
+// only through an event pushed from another thread: one is kept while
+// the window is open.
+void SdlStartQuitSignalWaker();
+void SdlStopQuitSignalWaker();
+
+// For a "no display" line: which of DISPLAY and WAYLAND_DISPLAY were set,
+// and that SDL opened none of them (kit/backends/sdl_display_settings.cpp).
+std::string SdlDisplaySettings();
 
 // Game controllers (kit/backends/sdl_controllers.cpp), started with the
 // window and stopped with it; updated at each poll of the window's events,

@@ -4,6 +4,22 @@
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
 
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const char* QuitSignalName(int signal) {
+    switch (signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "a quit signal";
+    }
+}
+
+}  // namespace
+
 void SdlHandleEvent(const SDL_Event& event) {
     SdlWindowState& state = SdlWindow();
     if (event.type == SDL_QUIT) {
@@ -50,7 +66,12 @@ BackendEvents BackendPollEvents() {
     SDL_Event event;
     SdlControllersUpdate();
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
-    // A lost X server ends the game as a closed window does.
+    // A quit signal and a lost X server end the game as a closed window does.
+    if (const int signal = SdlQuitSignal(); signal != 0 && !state.signalNoted) {
+        LogLine("%s; ending as if the window were closed", QuitSignalName(signal));
+        state.signalNoted = true;
+        state.quit = true;
+    }
     if (SdlDisplayLost() && !state.lostNoted) {
         LogLine("the display was lost; ending as if the window were closed");
         state.lostNoted = true;
@@ -66,14 +87,13 @@ BackendEvents BackendPollEvents() {
 
 void BackendWaitEvents(int timeoutMs) {
     SDL_Window* window = SdlWindow().window;
-    if (!window) return;
-    if (timeoutMs == kBackendWaitForever && SdlX11AwaitInput(window)) return;
+    if (!window || SdlQuitSignal()) return;
+    int timeout = timeoutMs == kBackendWaitForever ? -1 : std::max(timeoutMs, 0);
+    if (SdlX11AwaitInput(window, timeout)) return;
+    SdlStartQuitSignalWaker();
     SDL_Event event;
-    // SDL sleeps in poll() on the display's connection, with no timer;
-    // SIGINT and SIGTERM break that sleep and come back as SDL_QUIT.
-    int timeout = timeoutMs == kBackendWaitForever ? -1 : timeoutMs > 0 ? timeoutMs : 0;
-    // Off X11 no controller's device joins that sleep: they are looked at
-    // a few times a second instead.
+    // Off X11 no controller's device joins the sleep: they are looked at a
+    // few times a second instead.
     int controllersMs = -1;
     SdlControllerWaitSet(nullptr, 0, &controllersMs);
     if (controllersMs >= 0 && (timeout < 0 || controllersMs < timeout)) timeout = controllersMs;

@@ -26,6 +26,14 @@ int RefreshHz(SDL_Window* window) {
     return mode.refresh_rate;
 }
 
+// A quit signal before the window is shown: nothing more is opened, and
+// BackendClose gives back what was.
+bool EndedBeforeShown() {
+    if (!SdlQuitSignal()) return false;
+    LogLine("a quit signal came before the window was shown; none is opened");
+    return true;
+}
+
 }  // namespace
 
 SdlWindowState& SdlWindow() {
@@ -35,24 +43,26 @@ SdlWindowState& SdlWindow() {
 
 bool BackendOpenWindow(int width, int height) {
     SdlWindowState& state = SdlWindow();
+    if (EndedBeforeShown()) return false;
     // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
     // Read by SDL when it starts video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlWindowClass, 1);
-    // SIGINT and SIGTERM become SDL_QUIT, so they end the game like a close.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
+    // The kit's own handlers see SIGINT, SIGTERM and SIGHUP (sdl_quit_signals.cpp).
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    SdlX11CatchLostConnection();
     SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
     SdlChooseVideoPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogLine("no display: SDL video cannot start (%s)", SDL_GetError());
+        LogLine("no display: SDL video cannot start (%s); %s", SDL_GetError(),
+                SdlDisplaySettings().c_str());
         return false;
     }
+    if (EndedBeforeShown()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!ShowsAWindow(driver)) {
-        LogLine(
-            "no display: SDL found only its \"%s\" video driver, which shows no window "
-            "(is DISPLAY or WAYLAND_DISPLAY set?)",
-            driver ? driver : "(none)");
+        LogLine("no display: SDL found only its \"%s\" video driver, which shows no window; %s",
+                driver ? driver : "(none)", SdlDisplaySettings().c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -77,9 +87,10 @@ bool BackendOpenWindow(int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SdlX11WatchConnection(state.window);
     const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
     int windowWidth = width * scale, windowHeight = height * scale;
+    if (EndedBeforeShown()) return false;
+    SdlX11KeepResourcesSmall(state.window);
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);
@@ -106,6 +117,7 @@ bool BackendOpenWindow(int width, int height) {
     if (state.inPixels) SDL_GL_GetDrawableSize(state.window, &windowWidth, &windowHeight);
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
+    SdlX11WatchConnection(state.window);
     SdlControllersStart();
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
             driver, hz);
@@ -119,6 +131,8 @@ void BackendSetTitle(const char* utf8) {
 
 void BackendClose() {
     SdlWindowState& state = SdlWindow();
+    SdlX11StopWatching();
+    SdlStopQuitSignalWaker();
     // After a lost X server, SDL would wait for the window's unmapping
     // forever, and its other connections would each end the process in
     // Xlib as they close; the process is about to end and takes them all.

@@ -1,8 +1,10 @@
 // The window's size and place: a whole-number scale from the desktop's
-// setting, lowered until the window fits, and centred on the primary
-// monitor; on Wayland the output's scale.
+// setting, lowered until the window fits, and centred on the part of the
+// primary monitor on the screen (kit/window_place.h); on Wayland the
+// output's scale.
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/log.h"
+#include "kit/window_place.h"
 #include "kit/window_scale.h"
 
 #include <cstdlib>
@@ -16,6 +18,16 @@ namespace {
 constexpr int kFrameAllowanceWidth = 8;
 constexpr int kFrameAllowanceHeight = 32;
 
+PlaceRect Place(const SDL_Rect& r) { return PlaceRect{r.x, r.y, r.w, r.h}; }
+
+// The whole screen: the root window on X11, else SDL's first display.
+SDL_Rect Screen(SDL_Window* window) {
+    SDL_Rect screen{};
+    if (SdlX11Screen(window, &screen)) return screen;
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{};
+    return screen;
+}
+
 // Where the window goes: the primary monitor, as RandR 1.5 names it, else
 // SDL's first display.
 SDL_Rect PrimaryMonitor(SDL_Window* window) {
@@ -25,14 +37,14 @@ SDL_Rect PrimaryMonitor(SDL_Window* window) {
     return monitor;
 }
 
-// The part of the monitor that panels leave free.
-SDL_Rect WorkArea(const SDL_Rect& monitor) {
+// The part of the monitor that lies on the screen and that panels leave free.
+SDL_Rect WorkArea(SDL_Window* window, const SDL_Rect& monitor) {
     const SDL_Point centre{monitor.x + monitor.w / 2, monitor.y + monitor.h / 2};
     const int display = SDL_GetPointDisplayIndex(&centre);
-    SDL_Rect usable{}, area{};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return monitor;
-    if (!SDL_IntersectRect(&usable, &monitor, &area)) return monitor;
-    return area;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = SDL_Rect{};
+    const PlaceRect area = UsableArea(Place(monitor), Place(Screen(window)), Place(usable));
+    return SDL_Rect{area.x, area.y, area.w, area.h};
 }
 
 // The whole-number scale of the window from the desktop's setting, lowered
@@ -60,10 +72,13 @@ int ChooseScale(SDL_Window* window, const SDL_Rect& area, int width, int height)
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height) {
     if (std::strcmp(driver, "wayland") == 0) return SdlSizeWaylandWindow(window, width, height);
     const SDL_Rect monitor = PrimaryMonitor(window);
-    const int scale = ChooseScale(window, WorkArea(monitor), width, height);
+    const SDL_Rect area = WorkArea(window, monitor);
+    const int scale = ChooseScale(window, area, width, height);
     if (scale != 1) SDL_SetWindowSize(window, width * scale, height * scale);
-    if (monitor.w > 0 && monitor.h > 0)
-        SDL_SetWindowPosition(window, monitor.x + (monitor.w - width * scale) / 2,
-                              monitor.y + (monitor.h - height * scale) / 2);
+    if (area.w > 0 && area.h > 0) {
+        const PlacePoint at =
+            PlaceWindow(Place(area), Place(Screen(window)), width * scale, height * scale);
+        SDL_SetWindowPosition(window, at.x, at.y);
+    }
     return scale;
 }

@@ -69,4 +69,9 @@ HANDLE Win32XInputWake();
 void Win32XInputKeys(unsigned char keys[256]);
 void Win32XInputStop();
 
+// A console event asked the game to end; the event is set from then on,
+// for the waits (kit/backends/win32_quit_signals.cpp).
+bool Win32QuitAsked();
+HANDLE Win32QuitEvent();
+
 #endif

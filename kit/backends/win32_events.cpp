@@ -28,6 +28,12 @@ LRESULT CALLBACK Win32WindowProcedure(HWND window, UINT message, WPARAM wParam, 
         case kWin32DpiChanged:
             Win32DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // The session ends, and the process with it, as soon as this
+            // returns: the rest of the shutdown cannot wait for the game.
+            if (wParam) KitEndWithoutBackend();
+            return 0;
         case WM_ERASEBKGND: return 1;  // the frame covers it all
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -65,7 +71,7 @@ BackendEvents BackendPollEvents() {
         DispatchMessageW(&message);
     }
     BackendEvents events{};
-    events.quit = state.quit || !state.window;
+    events.quit = state.quit || Win32QuitAsked() || !state.window;
     events.active = state.window && state.focused && !state.minimised;
     // WM_PAINT puts the last frame back by itself, but a resize leaves the
     // new picture black until the frame is sent again.
@@ -79,7 +85,12 @@ void BackendWaitEvents(int timeoutMs) {
     const DWORD timeout = timeoutMs == kBackendWaitForever ? INFINITE
                           : timeoutMs > 0                  ? static_cast<DWORD>(timeoutMs)
                                                            : 0;
-    HANDLE controllers = Win32XInputWake();
-    MsgWaitForMultipleObjectsEx(controllers ? 1 : 0, controllers ? &controllers : nullptr, timeout,
-                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // The controllers' thread and a console's end wake the wait as a
+    // message does.
+    HANDLE wakers[2];
+    DWORD count = 0;
+    if (HANDLE controllers = Win32XInputWake()) wakers[count++] = controllers;
+    if (HANDLE quit = Win32QuitEvent()) wakers[count++] = quit;
+    MsgWaitForMultipleObjectsEx(count, count ? wakers : nullptr, timeout, QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
 }

@@ -37,6 +37,12 @@ TEST(WindowScale, DesktopSettingsCountInThePlayersOrder) {
         {"Xft.dpi with no number",            nullptr, "Xft.dpi:\tlarge\n",       192, 2},
         {"a longer name is not Xft.dpi",      nullptr, "Xft.dpiX:\t192\n",        0,   1},
         {"a resource mentioning it",          nullptr, "my.Xft.dpi:\t192\n",      0,   1},
+        {"Xft.dpi infinite",                  nullptr, "Xft.dpi:\tinf\n",         0,   1},
+        {"Xft.dpi 1e9",                       nullptr, "Xft.dpi:\t1e9\n",         96,  1},
+        {"Xft.dpi 1e308",                     nullptr, "Xft.dpi:\t1e308\n",       192, 2},
+        {"Xft.dpi not a number",              nullptr, "Xft.dpi:\tnan\n",         0,   1},
+        {"Xft.dpi at the largest scale",      nullptr, "Xft.dpi:\t1536\n",        0,   16},
+        {"Xft.dpi just past it",              nullptr, "Xft.dpi:\t1537\n",        0,   1},
         {"the display's dpi last",            nullptr, "Xft.hinting:\t1\n",       190, 2},
         {"the display's dpi, 1.25",           nullptr, nullptr,                   120, 1},
         {"the display's dpi, 1.5",            nullptr, nullptr,                   144, 2},
@@ -52,6 +58,8 @@ TEST(WindowScale, DesktopSettingsCountInThePlayersOrder) {
     // What was read, never "0 dpi".
     EXPECT_EQ(ScaleFromDesktop(DesktopScaleHints{nullptr, nullptr, 0.3}).why,
               "no desktop setting (the display's 0.3 dpi is no screen's)");
+    EXPECT_EQ(ScaleFromDesktop(DesktopScaleHints{nullptr, "Xft.dpi:\t1e9\n", 96}).why,
+              "the display's 96 dpi (Xft.dpi 1e+09 refused: no desktop sets so much)");
 }
 
 TEST(WindowScale, LoweredUntilTheWindowAndItsFrameFit) {
