@@ -29,6 +29,7 @@
 //   "the display was lost"   sdl_x11_connection.cpp, sdl_events.cpp  window_surroundings.sh,
 //                                               quit_races.sh
 //   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh
+//   "the X resource database is N KiB; ..."  sdl_x11_desktop.cpp  window_opening.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh
 //   "... not checking for another copy", "velmora-lock belongs to uid N"

@@ -117,7 +117,8 @@ bool SdlX11AwaitInput(SDL_Window* window, int timeoutMs) {
     const int controllers = SdlControllerWaitSet(wakers + 2, kSdlControllerWaitMax, &controllersMs);
     if (controllersMs >= 0 && (timeoutMs < 0 || controllersMs < timeoutMs))
         timeoutMs = controllersMs;
-    if (poll(wakers, 2 + controllers, timeoutMs) > 0) SdlControllerWaitDone(wakers + 2, controllers);
+    if (poll(wakers, 2 + controllers, timeoutMs) > 0)
+        SdlControllerWaitDone(wakers + 2, controllers);
     return true;
 #else
     (void)window;
