@@ -23,6 +23,7 @@ struct Voice {
 struct Mixer {
     int channels = 0;
     uint64_t rate = 0;
+    bool pullWakesFeeder = false;
     uint64_t lastTicket = 0;  // never reset, so an old ticket never matches again
     uint64_t starved = 0;
     bool resuming = false;
@@ -174,6 +175,7 @@ void MixerSetDevice(const AudioFormat& device) {
     if (!usable) return MixerReset(device);
     const auto rate = static_cast<uint64_t>(device.rate);
     mixer.channels = device.channels;
+    mixer.pullWakesFeeder = device.pullWakesFeeder;
     if (rate == mixer.rate) return;
     mixer.rate = rate;
     for (Voice& voice : mixer.voices) {
@@ -317,6 +319,7 @@ int MixerFeedDueMs() {
     for (const Voice& voice : mixer.voices) {
         if (!voice.clip || voice.ring->failed) continue;
         if (Wanted(voice) > 0) return 0;
+        if (mixer.pullWakesFeeder) continue;
         const SoundRing& ring = *voice.ring;
         if (ring.whole) continue;
         const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;

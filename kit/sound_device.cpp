@@ -19,7 +19,7 @@ constexpr int kRetryMs = 2000;
 // its thread nor the sound server wakes for silence.
 constexpr uint64_t kIdleCloseMs = 1000;
 // How often an open device is looked at.
-constexpr int kWatchMs = 250;
+constexpr int kWatchMs = 500;
 
 std::mutex keeperLock;
 std::condition_variable wakeUp;

@@ -11,7 +11,7 @@
 #                                       tarball is served
 #
 # The font needs no package: kit/font/ holds the table (scripts/font_table.sh).
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev zlib1g-dev libpulse-dev)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox, icewm and wmctrl: window
