@@ -166,6 +166,7 @@ void MixerReset(const AudioFormat& device) {
     const bool usable = device.rate > 0 && (device.channels == 1 || device.channels == 2);
     mixer.channels = usable ? device.channels : 0;
     mixer.rate = usable ? static_cast<uint64_t>(device.rate) : 0;
+    mixer.pullWakesFeeder = device.pullWakesFeeder;
     mixer.starved = 0;
     mixer.resuming = false;
 }
