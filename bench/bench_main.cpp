@@ -22,6 +22,17 @@ double ToNs(double value, benchmark::TimeUnit unit) {
     }
 }
 
+// A run that failed or was skipped has no time to keep. Google Benchmark 1.8
+// replaced the run's error_occurred with skipped; either is read.
+template <typename Run>
+auto Unmeasured(const Run& run, int) -> decltype(run.error_occurred, bool()) {
+    return run.error_occurred;
+}
+template <typename Run>
+auto Unmeasured(const Run& run, long) -> decltype(run.skipped, bool()) {
+    return static_cast<int>(run.skipped) != 0;
+}
+
 // Keeps each benchmark's CPU time per iteration: the median of the
 // repetitions when there are any, else the single run. CPU time, because on
 // a shared machine a preempted iteration would otherwise count the wait.
@@ -33,7 +44,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (Unmeasured(run, 0)) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
             const std::string name = run.run_name.str();

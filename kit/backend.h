@@ -20,6 +20,9 @@ struct BackendEvents {
 struct AudioFormat {
     int rate;      // frames per second
     int channels;  // 1 or 2, signed 16-bit samples
+    // The device pulls in large steps and wakes the feeder after each
+    // (SoundFeederWake), so the feeder need not guess when a ring runs low.
+    bool pullWakesFeeder = false;
 };
 
 // PlatformInit, before anything else: from now on SIGTERM, SIGINT and

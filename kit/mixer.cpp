@@ -23,6 +23,7 @@ struct Voice {
 struct Mixer {
     int channels = 0;
     uint64_t rate = 0;
+    bool pullWakesFeeder = false;
     uint64_t lastTicket = 0;  // never reset, so an old ticket never matches again
     uint64_t starved = 0;
     bool resuming = false;
@@ -165,6 +166,7 @@ void MixerReset(const AudioFormat& device) {
     const bool usable = device.rate > 0 && (device.channels == 1 || device.channels == 2);
     mixer.channels = usable ? device.channels : 0;
     mixer.rate = usable ? static_cast<uint64_t>(device.rate) : 0;
+    mixer.pullWakesFeeder = device.pullWakesFeeder;
     mixer.starved = 0;
     mixer.resuming = false;
 }
@@ -174,6 +176,7 @@ void MixerSetDevice(const AudioFormat& device) {
     if (!usable) return MixerReset(device);
     const auto rate = static_cast<uint64_t>(device.rate);
     mixer.channels = device.channels;
+    mixer.pullWakesFeeder = device.pullWakesFeeder;
     if (rate == mixer.rate) return;
     mixer.rate = rate;
     for (Voice& voice : mixer.voices) {
@@ -317,6 +320,7 @@ int MixerFeedDueMs() {
     for (const Voice& voice : mixer.voices) {
         if (!voice.clip || voice.ring->failed) continue;
         if (Wanted(voice) > 0) return 0;
+        if (mixer.pullWakesFeeder) continue;
         const SoundRing& ring = *voice.ring;
         if (ring.whole) continue;
         const uint64_t passEnd = (ring.start / ring.soundFrames + 1) * ring.soundFrames;

@@ -19,7 +19,7 @@ constexpr int kRetryMs = 2000;
 // its thread nor the sound server wakes for silence.
 constexpr uint64_t kIdleCloseMs = 1000;
 // How often an open device is looked at.
-constexpr int kWatchMs = 250;
+constexpr int kWatchMs = 500;
 // An opening this much later than sound was first wanted is said to be late.
 constexpr uint64_t kLateMs = 1000;
 

@@ -1,6 +1,17 @@
 # shellcheck shell=bash disable=SC2034 # read by the scripts that source it
-# The Debian packages each command needs.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev zlib1g-dev unifont)
+# The Debian packages each command needs, by names Debian 12 and 13 both know:
+# no release's versioned name (clang's runtime is the default clang's,
+# libclang-rt-dev). Where the releases' packages behave differently:
+#
+#   package        Debian 12            Debian 13            what reads it
+#   imagemagick    6: convert, identify 7: the same names    tests read PNG headers, not identify's words
+#   appstream      0.16                 1.0                  desktop/tests/metainfo_test.sh
+#   libbenchmark   1.7                  1.9                  bench/bench_main.cpp
+#   libpng1.6      source served whole  only its upstream    scripts/windows.sh
+#                                       tarball is served
+#
+# The font needs no package: kit/font/ holds the table (scripts/font_table.sh).
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev zlib1g-dev libpulse-dev)
 # scripts/package.sh: CPack's Debian package needs dpkg-shlibdeps and file; lintian judges it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # libxtst-dev: the key probe of scripts/perf.sh; openbox, fluxbox, icewm and wmctrl: window
@@ -9,13 +20,16 @@ PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # weston: the compositor of the native Wayland window test, libdecor's plugin the caption
 # it looks for; KWin (about 150 packages, 41 MB, mostly Qt and KDE's libraries) the session
 # that enlarges Xwayland's windows, python3-dbus for its screenshots.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-14-dev libbenchmark-dev libxtst-dev
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-dev libbenchmark-dev libxtst-dev
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston
   libdecor-0-plugin-1-cairo kwin-wayland kwin-style-breeze python3-dbus)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
-FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev)
+FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.
 SOAK_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth x11-utils)
 # scripts/windows.sh: MinGW-w64 and Wine; libpng's source comes through dpkg-dev.
-WINDOWS_PACKAGES=(g++ cmake make libpng-dev zlib1g-dev unifont googletest dpkg-dev
+WINDOWS_PACKAGES=(g++ cmake make libpng-dev zlib1g-dev googletest dpkg-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+# scripts/fresh_debian.sh: a minimal Debian of either release, the repository cloned into
+# it, and a display for its window.
+FRESH_PACKAGES=(debootstrap git xvfb xauth x11-utils)

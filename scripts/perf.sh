@@ -26,8 +26,10 @@
 #
 # The audio device is SDL's dummy one: it pulls and mixes like a real one,
 # so the mixing thread's work and the loaded music count, on machines with
-# no sound card too. PERF_SOUND=pulseaudio plays through a private
-# PulseAudio with a null sink instead (scripts/lib/sound_server.sh).
+# no sound card too. PERF_SOUND=pulseaudio or pipewire plays through a
+# private PulseAudio or PipeWire with a null sink instead
+# (scripts/lib/sound_server.sh); wakeups_*_process on the title and board
+# are then the whole game's while the music plays through it.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,10 +63,14 @@ if [ -n "${PERF_SCALE:-}" ]; then
     export GDK_SCALE=$PERF_SCALE
     xvfb_screen=3840x2160x24
 fi
-if [ "${PERF_SOUND:-dummy}" = pulseaudio ]; then
-    . "$root/scripts/lib/sound_server.sh"
-    start_pulseaudio || fail "no PulseAudio: $why_not"
-fi
+case "${PERF_SOUND:-dummy}" in
+    dummy) ;;
+    pulseaudio | pipewire)
+        . "$root/scripts/lib/sound_server.sh"
+        "start_$PERF_SOUND" || fail "no $PERF_SOUND: $why_not"
+        ;;
+    *) fail "PERF_SOUND is '$PERF_SOUND', not dummy, pulseaudio or pipewire" ;;
+esac
 read -r display_from display_to <<<"${VELMORA_DISPLAYS:-90 120}"
 start_display "$display_from" "$display_to" ||
     fail "no Xvfb display could be started (tried :$display_from to :$display_to)"

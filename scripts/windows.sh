@@ -39,28 +39,45 @@ fetch_libpng_source() {
                    -o APT::Sandbox::User=root -qq)
     echo "Fetching Debian's libpng1.6 source"
     apt-get "${options[@]}" update
-    # Newest first; a mirror may list a version whose files it lacks.
-    local version
-    for version in $(apt-cache "${options[@]}" showsrc libpng1.6 |
-                     awk '/^Version:/ {print $2}' | sort -urV); do
+    local versions version
+    versions=$(apt-cache "${options[@]}" showsrc libpng1.6 | awk '/^Version:/ {print $2}' | sort -urV)
+    # Newest first, whole with Debian's patches; a mirror may list a version
+    # whose Debian files it no longer serves.
+    for version in $versions; do
         (cd "$deps" && apt-get "${options[@]}" source "libpng1.6=$version" >/dev/null 2>&1) &&
             compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-        echo "libpng1.6 $version cannot be fetched; trying an older one"
+        echo "libpng1.6 $version cannot be fetched whole"
+    done
+    # Every revision of one upstream release shares its tarball, so that one
+    # stays served; its hash comes from the signed source index.
+    local uri name size hash upstream
+    for version in $versions; do
+        read -r uri name size hash < <(apt-get "${options[@]}" source --print-uris "libpng1.6=$version" |
+                                       grep "\.orig\.tar\." | tr -d "'") || continue
+        upstream=${version%%-*}
+        rm -rf "$deps/libpng1.6-$upstream" "$deps/${name:?}"
+        if /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "$uri" "$deps/$name" \
+                "$hash" >/dev/null 2>&1; then
+            mkdir -p "$deps/libpng1.6-$upstream"
+            tar -xf "$deps/$name" -C "$deps/libpng1.6-$upstream" --strip-components=1
+            [ -f "$deps/libpng1.6-$upstream/png.h" ] || continue
+            echo "libpng1.6: upstream $upstream ($name, $size bytes, $hash), without Debian's patches"
+            return 0
+        fi
+        echo "libpng1.6 $version: its upstream tarball cannot be fetched either"
     done
     echo "windows.sh: no libpng1.6 source could be fetched" >&2
     exit 1
 }
 fetch_libpng_source
 
-# A Linux build of the host tools: the font table generator the cross build
-# runs, and the velmora-replay whose frames the Windows build must equal.
+# A Linux build of the velmora-replay whose frames the Windows build must equal.
 echo "== build-win/host"
 cmake -S "$root" -B "$build/host" -DVELMORA_TESTS=OFF -DVELMORA_WITH_SDL=OFF >/dev/null
-cmake --build "$build/host" --target make_font_table velmora-replay -j"$jobs"
+cmake --build "$build/host" --target velmora-replay -j"$jobs"
 
 echo "== build-win"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DVELMORA_HOST_FONT_GEN="$build/host/tools/font_gen/make_font_table" \
     -DVELMORA_HOST_REPLAY="$build/host/tools/replay/velmora-replay" >/dev/null
 cmake --build "$build" -j"$jobs"
 

@@ -50,8 +50,11 @@ extra=$(find "$prefix/$bindir" -mindepth 1 ! -name velmora)
 for size in 48 128 256; do
     icon="$prefix/$apps/${size}x$size/apps/velmora.png"
     [ -f "$icon" ] || continue
-    got=$(identify -format '%wx%h %[channels]' "$icon" 2>&1)
-    [ "$got" = "${size}x$size srgba" ] || fail "the ${size}x$size icon is '$got'"
+    # Read from the PNG header itself: ImageMagick's words for it change between versions.
+    read -r width height depth colour < <(od -An -v -tu1 -j16 -N10 "$icon" |
+        awk '{print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8, $9, $10}')
+    got="${width}x$height, $depth bits, colour type $colour"
+    [ "$got" = "${size}x$size, 8 bits, colour type 6" ] || fail "the ${size}x$size icon is $got, not 8-bit RGBA"
 done
 
 # The entry starts the launcher, names the icon, and the metainfo names the entry.

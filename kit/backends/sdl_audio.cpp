@@ -1,13 +1,18 @@
-// The audio device: SDL's own, pulling from the kit's mixer on its thread.
+// The audio device, pulling from the kit's mixer on its thread: a PulseAudio
+// stream of the kit's own where SDL would take PulseAudio anyway (it asks
+// the server for fewer, larger requests), otherwise SDL's own device.
 // SDL's audio is started without its subsystem count (SDL_AudioInit), so
 // that SDL_Quit never closes a device left behind stuck in a sound server.
 #include "kit/backend.h"
+#include "kit/backends/pulse_stream.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/mixer.h"
 #include "kit/sound_device.h"
+#include "kit/sound_feeder.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -29,16 +34,50 @@ constexpr uint64_t kStallMs = 3000;
 std::mutex mixing;
 // Written by the device thread alone, read by the game's too.
 std::atomic<SDL_AudioDeviceID> device{0};
+std::atomic<bool> pulse{false};
 std::atomic<uint64_t> lastPullMs{0};
 std::atomic<bool> playing{false};
 std::atomic<bool> removed{false};
 
-void Pull(void*, Uint8* stream, int length) {
+void PullFrames(int16_t* samples, int frames) {
     lastPullMs.store(BackendTicksMs(), std::memory_order_relaxed);
-    std::memset(stream, 0, static_cast<size_t>(length));
-    std::lock_guard<std::mutex> guard(mixing);
-    KitMixAudio(reinterpret_cast<int16_t*>(stream),
-                length / static_cast<int>(sizeof(int16_t) * kChannels));
+    std::memset(samples, 0, static_cast<size_t>(frames) * kChannels * sizeof(int16_t));
+    {
+        std::lock_guard<std::mutex> guard(mixing);
+        KitMixAudio(samples, frames);
+    }
+    if (pulse) SoundFeederWake();
+}
+
+void Pull(void*, Uint8* stream, int length) {
+    PullFrames(reinterpret_cast<int16_t*>(stream),
+               length / static_cast<int>(sizeof(int16_t) * kChannels));
+}
+
+// Unset, or PulseAudio named: what SDL would take first on a desktop.
+bool WantsPulseStream() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0;
+}
+
+bool OpenPulseStream(AudioFormat* format, std::string* report) {
+    int rate = 0;
+    if (!PulseStreamOpen(PullFrames, &rate, report)) return false;
+    format->rate = rate;
+    format->channels = kChannels;
+    format->pullWakesFeeder = true;
+    pulse = true;
+    removed = false;
+    playing = false;
+    int request = 0, buffer = 0;
+    PulseStreamBufferFrames(&request, &buffer);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "audio open: the kit's PulseAudio stream, %d Hz, %d channels, %d frames a "
+                  "request (%d ms) of %d kept (%d ms)",
+                  rate, kChannels, request, request * 1000 / rate, buffer, buffer * 1000 / rate);
+    *report = line;
+    return true;
 }
 
 // The power of two nearest kBufferMs at rate: SDL's drivers prefer them.
@@ -64,7 +103,13 @@ std::string Said(const char* format, const char* a, const char* b = "") {
 bool BackendHasAudio(std::string*) { return true; }
 
 bool BackendOpenAudio(AudioFormat* format, std::string* report) {
-    if (device != 0) BackendCloseAudio();
+    BackendCloseAudio();
+    // Where no server answers, SDL's drivers are tried in their order.
+    std::string pulseReport;
+    if (WantsPulseStream() && OpenPulseStream(format, &pulseReport)) {
+        *report = pulseReport;
+        return true;
+    }
     // Started anew each time, so that a sound server that came back or
     // replaced another is found.
     if (SDL_AudioInit(nullptr) != 0) {
@@ -109,19 +154,24 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
 }
 
 void BackendPlayAudio() {
-    if (device == 0) return;
+    if (device == 0 && !pulse) return;
     lastPullMs = BackendTicksMs();
     playing = true;
-    SDL_PauseAudioDevice(device, 0);
+    if (pulse)
+        PulseStreamPlay();
+    else
+        SDL_PauseAudioDevice(device, 0);
 }
 
 bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
-    if (device == 0) return false;
+    if (device == 0 && !pulse) return false;
     const uint64_t last = lastPullMs.load();
     *lostAtMs = last;
-    if (removed) {
+    if (pulse && PulseStreamFailed()) {
+        *reason = "the sound server closed the stream";
+    } else if (removed) {
         *reason = "the system removed the audio device";
-    } else if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+    } else if (!pulse && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
         *reason = "the audio device was disconnected";
     } else if (playing && BackendTicksMs() - last > kStallMs) {
         *reason = "the audio device has taken no sound for " + std::to_string(kStallMs) + " ms";
@@ -132,6 +182,12 @@ bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
 }
 
 void BackendCloseAudio() {
+    if (pulse) {
+        PulseStreamClose();
+        pulse = false;
+        playing = false;
+        return;
+    }
     if (device == 0) return;
     SDL_CloseAudioDevice(device);
     device = 0;

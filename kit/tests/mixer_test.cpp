@@ -389,6 +389,24 @@ TEST_F(MixerTest, TheFeederIsDueWhenARingRunsLowAndNeverForNothing) {
     EXPECT_EQ(MixerFeedDueMs(), -1);
 }
 
+// A device that pulls in large steps wakes the feeder itself: between its
+// pulls nothing changes, so a clock's guess would only wake it for nothing.
+TEST_F(MixerTest, TheFeederWaitsForADeviceThatWakesIt) {
+    AudioFormat waking{kRate, 1};
+    waking.pullWakesFeeder = true;
+    MixerReset(waking);
+    auto clip = Clip(Ramp(kRate * 4, 1), 1, 1, kRate);  // a second of ring, 4 s of sound
+    MixerPlay(clip.get(), false, true);
+    EXPECT_EQ(MixerFeedDueMs(), 0);
+    EXPECT_EQ(SoundFeedRound(), -1);
+    Mix(kRate / 2, 1, kRate / 4, false);
+    EXPECT_EQ(MixerFeedDueMs(), 0);  // a ring that wants is due at once all the same
+    EXPECT_EQ(SoundFeedRound(), -1);
+    // The same rate from a device that does not wake it: the clock again.
+    MixerSetDevice(AudioFormat{kRate, 1});
+    EXPECT_GT(MixerFeedDueMs(), 0);
+}
+
 // The device opens while the start goes on: a play started before it has
 // pulled waits at its first frame, whatever rate the device turns out to
 // have, and starts there.

@@ -26,12 +26,9 @@
 
 namespace {
 
-// The same files the font table is made from, read here on their own.
-#ifndef VELMORA_UNIFONT_DIR
-#define VELMORA_UNIFONT_DIR "/usr/share/unifont"
-#endif
-constexpr const char* kFontFiles[] = {VELMORA_UNIFONT_DIR "/unifont_jp.hex",
-                                      VELMORA_UNIFONT_DIR "/unifont.hex"};
+// The glyphs these tests draw, cut from the same Unifont release as the
+// table by scripts/font_table.sh and read here on their own.
+constexpr const char* kFontFiles[] = {VELMORA_SOURCE_DIR "/kit/tests/unifont_sample.hex"};
 
 constexpr uint32_t kBackground = 0x00102030;
 constexpr int kColour = static_cast<int>(0xFF00FF80u);

@@ -83,22 +83,19 @@ end_game() {
     grep -aq "kit ended" "$dir/Log.txt" || fail "$1: the kit did not end in order"
 }
 
-# wakeups NAME_PATTERN SECONDS: context switches a second of the game's
-# threads whose names match, over SECONDS; empty when there are none.
+# wakeups KIND SECONDS: context switches a second of all the game's
+# threads over SECONDS, KIND "voluntary" (the threads' own waits) or
+# "nonvoluntary" (taken from them by a busy machine).
 wakeups() {
     local sum0 sum1
     switches() {
-        local sum="" task
-        for task in /proc/"$game_pid"/task/*; do
-            grep -qE "$1" "$task/comm" 2>/dev/null || continue
-            sum=$((${sum:-0} + $(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")))
-        done
-        echo "$sum"
+        cat /proc/"$game_pid"/task/*/status 2>/dev/null |
+            awk -v kind="$1" '$1 == kind "_ctxt_switches:" { n += $2 } END { print n + 0 }'
     }
     sum0=$(switches "$1")
     sleep "$2"
     sum1=$(switches "$1")
-    [ -n "$sum0" ] && [ -n "$sum1" ] && echo $(((sum1 - sum0) / $2))
+    awk -v n=$((sum1 - sum0)) -v s="$2" 'BEGIN { printf "%.1f", n / s }'
 }
 
 # start_probe FILE, stop_probe: testing/stall_probe.py beside the game, the
@@ -124,26 +121,32 @@ play_piece() {
     start_probe "$work/$name.stalls"
     record "$work/$name.raw" || fail "$name: the recorder records nothing"
     start_game "$name"
-    wait_for_line "$dir/Log.txt" "audio open: SDL's $SDL_AUDIODRIVER driver" 5 "$game_pid" ||
-        fail "$name: the device did not open through the server within 5 s"
-    buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p' "$dir/Log.txt" | head -n 1)
+    # PipeWire's PulseAudio service is left to SDL's driver.
+    local opened="audio open: the kit's PulseAudio stream"
+    [[ $name == pipewire* ]] && opened="audio open: SDL's $SDL_AUDIODRIVER driver"
+    wait_for_line "$dir/Log.txt" "$opened" 5 "$game_pid" ||
+        fail "$name: the stream did not open through the server"
+    # What the device holds: SDL's buffer, or what the kit's stream keeps.
+    buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p; s/.* kept (\([0-9]*\) ms).*/\1/p' \
+        "$dir/Log.txt" | head -n 1)
     [ -n "$buffer_ms" ] || fail "$name: the log does not say how long the device's buffer is"
     sleep 5
-    playing=$(wakeups '^SDLAudioP' 4)
-    [ -n "$playing" ] || fail "$name: no device thread while the music plays"
-    # The mixing runs once a buffer, about eleven times a second, but SDL's
-    # thread also wakes for each of the server's requests for room, about
-    # every 20 ms on PulseAudio (a 23 ms buffer woke it some 240 times);
-    # pipewire-pulse asks in its own smaller steps: the bound is PulseAudio's.
-    [[ $name == pipewire* ]] || [ "$playing" -le 160 ] ||
-        fail "$name: the device thread wakes $playing times a second, more than 160"
+    taken=$(wakeups nonvoluntary 4)
+    playing=$(wakeups voluntary 4)
+    # The server asks for a quarter of a second at a time, some 13 wake-ups
+    # a second in all (perf.sh gives the figure); SDL's own driver let it
+    # ask every 20 ms or so and woke some 110 times a second. The bound
+    # catches a return to that, not a figure. A busy machine adds switches
+    # the game does not ask for: those are shown.
+    [[ $name == *-busy || $name == pipewire* ]] || awk -v n="$playing" 'BEGIN { exit !(n <= 30) }' ||
+        fail "$name: the game wakes $playing times a second while the music plays (at most 30)"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
     sleep 1
-    local after
-    after=$(wakeups '^SDLAudio' 2)
-    [ -z "$after" ] || fail "$name: a device thread still wakes $after times a second after the music"
+    after=$(wakeups voluntary 2)
+    awk -v n="$after" 'BEGIN { exit !(n <= 1) }' ||
+        fail "$name: the game still wakes $after times a second after the music"
     end_game "$name" 2
     stop_recording
     stop_probe
@@ -184,7 +187,7 @@ whole_piece() {
         play_piece "$name"
         stop_stress
         if piece_heard "$name"; then
-            pass "$name: the whole piece, $heard; the device thread woke $playing times a second while it played, not at all after"
+            pass "$name: the whole piece, $heard; the game woke $playing times a second while it played (and was preempted $taken times), $after after"
             return
         fi
         [ "$worst_ms" -ge "$buffer_ms" ] ||

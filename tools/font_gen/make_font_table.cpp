@@ -75,7 +75,7 @@ bool FillWide(const HexFont& font, Cp932Decoder& decoder, Tables& tables) {
 bool Write(const std::string& path, const Tables& tables) {
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (!out) return false;
-    std::fprintf(out, "// Made by tools/font_gen from GNU Unifont; not to be edited.\n");
+    std::fprintf(out, "// Made by scripts/font_table.sh from GNU Unifont; not to be edited.\n");
     std::fprintf(out, "#include \"kit/font_table.h\"\n\n");
     std::fprintf(out, "const uint8_t kFontNarrowRows[256][kGlyphHeight] = {\n");
     for (const auto& glyph : tables.narrowRows) {
