@@ -136,8 +136,9 @@ struct VideoSession;
 void SdlReadWaylandSession(VideoSession& session);
 
 // Tells SDL which video driver to start, before it starts video
-// (kit/backends/sdl_video_path.cpp), and logs why.
-void SdlChooseVideoPath();
+// (kit/backends/sdl_video_path.cpp), and logs why; the driver chosen, or
+// nullptr where SDL or the player chooses. Chooses once, however often asked.
+const char* SdlChooseVideoPath();
 
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.

@@ -26,7 +26,11 @@ bool BackendClaimInstance() {
     // Without a usable lock the game still runs: refusing to start over a
     // stray directory would be worse than a second copy, and the log keeps
     // itself from a second copy anyway.
-    const LockEnvironment env = LockEnvironmentFromProcess();
+    // Choosing the window's driver may talk to X11 already.
+    SdlX11CatchLostConnection();
+    LockEnvironment env = LockEnvironmentFromProcess();
+    // Named after the session the window will open on, however it was chosen.
+    if (const char* chosen = SdlChooseVideoPath()) env.videoDriver = chosen;
     const LockFolder folder = OpenLockFolder(env);
     if (folder.fd < 0) {
         LogLine("no private folder for the single-copy lock (%s); not checking for another copy",

@@ -63,7 +63,12 @@ bool LibdecorPlugin() {
 
 }  // namespace
 
-void SdlChooseVideoPath() {
+const char* SdlChooseVideoPath() {
+    // The lock asks first, to name the session; the window then opens there.
+    static bool chosen = false;
+    static const char* driver = nullptr;
+    if (chosen) return driver;
+    chosen = true;
     const auto start = std::chrono::steady_clock::now();
     VideoSession session{};
     session.userDriver = std::getenv("SDL_VIDEODRIVER");
@@ -79,10 +84,12 @@ void SdlChooseVideoPath() {
     // What looking costs the start-up.
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (path.driver) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, path.driver);
-        LogLine("video on %s: %s (the session read in %.1f ms)", path.driver, path.why.c_str(), ms);
+    driver = path.driver;
+    if (driver) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        LogLine("video on %s: %s (the session read in %.1f ms)", driver, path.why.c_str(), ms);
     } else {
         LogLine("video driver left to SDL: %s", path.why.c_str());
     }
+    return driver;
 }
