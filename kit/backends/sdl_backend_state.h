@@ -136,9 +136,11 @@ struct VideoSession;
 void SdlReadWaylandSession(VideoSession& session);
 
 // Tells SDL which video driver to start, before it starts video
-// (kit/backends/sdl_video_path.cpp), and logs why; the driver chosen, or
-// nullptr where SDL or the player chooses. Chooses once, however often asked.
+// (kit/backends/sdl_video_path.cpp); the driver chosen, or nullptr where
+// SDL or the player chooses. Chooses once, however often asked;
+// SdlLogVideoPath then logs why.
 const char* SdlChooseVideoPath();
+void SdlLogVideoPath();
 
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.

@@ -17,10 +17,9 @@
 #endif
 
 #ifdef VELMORA_TSAN_BUILD
-// called_from_lib: the memory those libraries touch through free, memcpy
-// and the like is not watched; their locks still count, and so does every
-// access of ours, the audio callback's too, so a race of the kit's own is
-// still reported.
+// called_from_lib: the memory SDL touches through free, memcpy and the like
+// is not watched, nor are its locks; every access of ours, the audio
+// callback's too, is, so a race of the kit's own is still reported.
 extern "C" const char* __tsan_default_suppressions() {
     return
         // SDL is built without ThreadSanitizer: its PulseHotplug thread frees
@@ -31,9 +30,10 @@ extern "C" const char* __tsan_default_suppressions() {
         // display's lock while still holding it.
         "mutex:libX11.so\n"
         // libpulse hands packets and memory blocks between its threads and the
-        // server through atomics in shared memory (its shm channel).
-        "called_from_lib:libpulse.so\n"
-        "called_from_lib:libpulsecommon\n";
+        // server through atomics in shared memory (its shm channel). Its
+        // locks stay watched: the kit's PulseAudio stream relies on the
+        // threaded main loop's.
+        "race:libpulsecommon\n";
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -63,11 +64,17 @@ bool LibdecorPlugin() {
 
 }  // namespace
 
+namespace {
+
+bool chosen = false;
+const char* chosenDriver = nullptr;
+std::string chosenWhy;
+
+}  // namespace
+
 const char* SdlChooseVideoPath() {
     // The lock asks first, to name the session; the window then opens there.
-    static bool chosen = false;
-    static const char* driver = nullptr;
-    if (chosen) return driver;
+    if (chosen) return chosenDriver;
     chosen = true;
     const auto start = std::chrono::steady_clock::now();
     VideoSession session{};
@@ -84,12 +91,21 @@ const char* SdlChooseVideoPath() {
     // What looking costs the start-up.
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    driver = path.driver;
-    if (driver) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        LogLine("video on %s: %s (the session read in %.1f ms)", driver, path.why.c_str(), ms);
+    chosenDriver = path.driver;
+    char line[512];
+    if (chosenDriver) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, chosenDriver);
+        std::snprintf(line, sizeof line, "video on %s: %s (the session read in %.1f ms)",
+                      chosenDriver, path.why.c_str(), ms);
     } else {
-        LogLine("video driver left to SDL: %s", path.why.c_str());
+        std::snprintf(line, sizeof line, "video driver left to SDL: %s", path.why.c_str());
     }
-    return driver;
+    chosenWhy = line;
+    return chosenDriver;
+}
+
+void SdlLogVideoPath() {
+    // Only the copy that opens a window says why it opens it there.
+    if (!chosenWhy.empty()) LogLine("%s", chosenWhy.c_str());
+    chosenWhy.clear();
 }

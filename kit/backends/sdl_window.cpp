@@ -53,6 +53,7 @@ bool BackendOpenWindow(int width, int height) {
     SdlX11CatchLostConnection();
     SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
     SdlChooseVideoPath();
+    SdlLogVideoPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogLine("no display: SDL video cannot start (%s); %s", SDL_GetError(),
                 SdlDisplaySettings().c_str());
