@@ -39,11 +39,10 @@ extern "C" const char* __tsan_default_suppressions() {
 
 #ifdef VELMORA_ASAN_BUILD
 // libpulse keeps no frame pointers, so the fast unwinder stops at its
-// allocator and a leak there names nothing; the slow one, in the programs
-// that use SDL only (the kit allocates little, and nothing per frame), sees
-// who asked.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
+// allocator and a leak there names nothing: the runs against a real server
+// ask for the slow one (ASAN_OPTIONS=fast_unwind_on_malloc=0), which sees
+// who asked. Not by default: under it Mesa's allocations on Wayland make
+// the first frame take many seconds.
 extern "C" const char* __lsan_default_suppressions() {
     // SDL's PulseHotplug thread asks for a sink's or source's details on
     // every change it is told of; a request still open when the server goes
