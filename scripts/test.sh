@@ -7,7 +7,8 @@
 # The builds overlap the tests: while one build's tests run, the next build
 # and the fuzzers run under nice, so that the tests, some of which play
 # sound or wait on windows in real time, keep the cores they wait for. One
-# build's tests run at a time, with every core. Each step's output goes to
+# build's tests run at a time, with every core; the music recorded through
+# real sound servers comes last, alone. Each step's output goes to
 # build-logs/STEP.log and is shown once the step ends, with its time.
 #
 # Another build is one line of `variants`: its folder, its CMake options,
@@ -30,10 +31,14 @@ mkdir -p "$logs"
 # are left out; only what is run is built.
 tsan_tests='^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
 
+# The music recorded through real sound servers, which a busy machine
+# keeps from running in time: alone, once every build and fuzzer is done.
+sound_tests='^real_sound_'
+
 # folder;CMake options;ctest arguments;targets (each split at spaces; a
 # regular expression may hold '|')
 variants=(
-    "build;-DVELMORA_TESTS=ON;;"
+    "build;-DVELMORA_TESTS=ON;-E $sound_tests;"
     "build-asan;-DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON;;"
     "build-tsan;-DVELMORA_TESTS=ON -DVELMORA_TSAN=ON;-R $tsan_tests;velmora kit_sound_file_test"
 )
@@ -108,6 +113,8 @@ for variant in "${variants[@]}"; do
 done
 wait "$background" || true
 show fuzz
+step sound-tests run_tests build "-R $sound_tests" || true
+show sound-tests
 echo "== all steps: $((SECONDS - started)) s"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAIL: ${failed[*]} (logs in $logs)"
