@@ -10,6 +10,10 @@ set -u
 . "$(dirname "$0")/../../scripts/lib/real_window.sh"
 expect_arguments "PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" "$@"
 velmora=$(realpath "$1")
+# The sanitizer build ends a few times slower on a busy machine; the build
+# without them holds the second.
+slow=1 within="a second"
+ldd "$velmora" | grep -q libasan && slow=3 within="3 s (the sanitizer build)"
 root=$(realpath "$2")
 make_png=$(realpath "$3")
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo /usr/bin/import "$convert"
@@ -87,9 +91,10 @@ window_of() {
 }
 
 # ended DIR TENTHS: true once the game in DIR has ended, waiting up to TENTHS
-# tenths of a second; its status goes to $status.
+# tenths of a second ($slow times as long in the sanitizer build); its
+# status goes to $status.
 ended() {
-    local tenths=$2
+    local tenths=$(($2 * slow))
     while [ ! -f "$1/status" ]; do
         tenths=$((tenths - 1))
         [ $tenths -lt 0 ] && return 1
@@ -99,12 +104,13 @@ ended() {
     return 0
 }
 
-# press_esc DIR [DISPLAY]: Esc in the game's window; it must end with 0 within a second.
+# press_esc DIR [DISPLAY]: Esc in the game's window; it must end with 0 within a second
+# ($within).
 press_esc() {
     window_of "$1" "${2:-}"
     DISPLAY=${2:-$DISPLAY} xdotool windowfocus --sync "$window" 2>/dev/null
     DISPLAY=${2:-$DISPLAY} xdotool keydown Escape
-    ended "$1" 10 || { DISPLAY=${2:-$DISPLAY} xdotool keyup Escape; fail "Esc did not end the game in $1 within a second"; }
+    ended "$1" 10 || { DISPLAY=${2:-$DISPLAY} xdotool keyup Escape; fail "Esc did not end the game in $1 within $within"; }
     DISPLAY=${2:-$DISPLAY} xdotool keyup Escape
     [ "$status" = 0 ] || fail "after Esc the game in $1 exited with $status"
 }
@@ -177,7 +183,7 @@ press_esc "$dir"
 start "$dir" "2>&-" "${no_lock[@]}"
 window_of "$dir"
 kill -TERM "$(cat "$dir/pid")"
-ended "$dir" 10 || fail "SIGTERM did not end the game within a second"
+ended "$dir" 10 || fail "SIGTERM did not end the game within $within"
 [ "$status" = 0 ] || fail "after SIGTERM the game exited with $status"
 [ -z "$(ls -A "$dir/Log.txt")" ] || fail "something was written into the Log.txt folder"
 pass
