@@ -77,9 +77,20 @@ def find_start(rec, ref, rate):
     The music repeats its bars nearly alike, so the opening also matches
     later in the piece: only a place with silence recorded before it can be
     the start. The opening is a quarter of a second, so that a silence
-    inserted soon after the start does not move it."""
+    inserted soon after the start does not move it; where one comes inside
+    that quarter, the first 50 ms are tried too, so that it counts as a gap
+    rather than hiding the start."""
+    start, score = None, 0.0
+    for seconds in (0.25, 0.05):
+        start, score = start_with_opening(rec, ref, rate, seconds)
+        if start is not None and score >= 0.9:
+            break
+    return start, score
+
+
+def start_with_opening(rec, ref, rate, seconds):
     lead = rate // 100
-    head = ref[lead: lead + rate // 4]
+    head = ref[lead: lead + int(rate * seconds)]
     if len(rec) < len(head):
         return None, 0.0
     scores = correlate(rec, head)

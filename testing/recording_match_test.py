@@ -72,6 +72,9 @@ CASES = [
     # The bars repeat nearly alike: the opening matches again later.
     ("a silence 1 s in", recording(silence(0.5), PIECE[:at(1)], silence(0.04), PIECE[at(1):]),
      {"found": "yes", "start_s": (0.499, 0.501), "gaps": "1", "first": "[1.00s:40ms]"}),
+    # A gap inside the opening's quarter second is a gap, not a lost start.
+    ("a silence 60 ms in", recording(silence(0.5), PIECE[:at(0.06)], silence(0.3), PIECE[at(0.06):]),
+     {"found": "yes", "start_s": (0.499, 0.501), "gaps": "1", "first": "[0.06s:300ms]"}),
     ("its start not recorded", recording(PIECE[at(1.5):]),
      {"found": "no"}),
     ("its first 0.3 s not recorded", recording(PIECE[at(0.3):]),

@@ -157,7 +157,7 @@ play_piece() {
 # piece_heard NAME: 0 when $result is the whole piece, without inserted
 # silence or drift; otherwise 1 and what fell short in $short.
 piece_heard() {
-    local name=$1 gaps total drift
+    local name=$1 gaps total drift late
     [[ $result == *"found=yes"* ]] || { short="the music's start is not in the recording"; return 1; }
     gaps=$(value_of gaps "$result")
     total=$(value_of total_ms "$result")
@@ -171,8 +171,18 @@ piece_heard() {
     fi
     [[ $result == *"complete=yes"* ]] || { short="the piece's end is not where it belongs"; return 1; }
     drift=$(value_of drift_ppm "$result")
-    awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
-        { short="the music drifts by $drift ppm (at most 100)"; return 1; }
+    # A quantum PipeWire drops may stand in the music's place instead of
+    # delaying it; its end then comes as much earlier, which reads as drift.
+    # There the end is held to where the silences allowed put it, give or
+    # take 100 ppm of the piece (6 ms).
+    if [[ $name == pipewire* ]]; then
+        late=$(value_of late_ms "$result")
+        awk -v l="$late" -v t="$total" 'BEGIN { exit !(l > -6 && l < t + 6) }' ||
+            { short="the piece ends $late ms late, not within the $total ms of its silences (drift $drift ppm)"; return 1; }
+    else
+        awk -v d="$drift" 'BEGIN { exit !(d < 100 && d > -100) }' ||
+            { short="the music drifts by $drift ppm (at most 100)"; return 1; }
+    fi
     heard="$gaps gaps ($total ms), drift $drift ppm"
 }
 
@@ -299,7 +309,9 @@ late() {
         result=$("$python" "$match" gaps "$music" "$work/late-$how.raw")
         [[ $result == *"found=yes"* ]] ||
             fail "late: $how: the piece's first sample is not in the recording ($result)"
-        pass "late: $how: $(grep -ao "sound starts.*" "$dir/Log.txt" | tr -d '\r'), and it did"
+        # A server thawed after a freeze stutters for a second or two of its
+        # own catching up; that is shown, not judged.
+        pass "late: $how: $(grep -ao "sound starts.*" "$dir/Log.txt" | tr -d '\r'), and it did ($(value_of gaps "$result") silences, $(value_of total_ms "$result") ms, after it)"
     done
 }
 
