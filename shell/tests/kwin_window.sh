@@ -103,10 +103,11 @@ expected() {
     "$convert" "$1" -sample 200% -depth 8 "rgb:$expect"
 }
 
-# await_picture NAME: screenshots for up to 5 s until $expect stands in one
-# pixel for pixel; then $found is "X Y DIFFERING BLACK-EDGE".
+# await_picture NAME [TRIES [or-return]]: screenshots for up to 5 s (TRIES
+# of them) until $expect stands in one pixel for pixel; then $found is
+# "X Y DIFFERING BLACK-EDGE". Fails, or with or-return returns 1.
 await_picture() {
-    local tries=25
+    local tries=${2:-25}
     while [ "$tries" -gt 0 ]; do
         kwin_shot || fail "$1: KWin took no screenshot"
         # shellcheck disable=SC2086 # the size is two words
@@ -115,6 +116,7 @@ await_picture() {
         tries=$((tries - 1))
         sleep 0.2
     done
+    [ "${3:-}" = or-return ] && return 1
     "$convert" -size "${shot_size/ /x}" -depth 8 "rgb:$shot" "$work/$1-last.png"
     fail "$1: no screenshot holds the replay's frame enlarged 2 times (last: $found, $work/$1-last.png)"
 }
@@ -152,7 +154,14 @@ while read -r scale points; do
         fail "$name: black beside the picture inside the window ($found)"
     "$python" "$here/kwin_session.py" key 108 "$hold_s" || fail "$name: KWin took no key"
     expected "$replay_dir/frame-5.png"
-    await_picture "$name-down"
+    # KWin may give a window shown a moment ago the keyboard only later (the
+    # sanitizer build's on a busy machine was seen still at START): Down,
+    # which only ever selects the exit item, is pressed once more then.
+    if ! await_picture "$name-down" 15 or-return; then
+        echo "   $name: no exit item 3 s after Down; Down once more"
+        "$python" "$here/kwin_session.py" key 108 "$hold_s" || fail "$name: KWin took no key"
+        await_picture "$name-down"
+    fi
     "$python" "$here/kwin_session.py" key 1 "$hold_s" || fail "$name: KWin took no key"
     wait_end "$game_pid" 10 || fail "$name: Esc did not end the game within 10 s"
     [ "$end_status" -eq 0 ] || fail "$name: the game exited with $end_status after Esc"

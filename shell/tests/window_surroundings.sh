@@ -169,7 +169,11 @@ pass "two monitors on one output: the window is centred on the primary one, left
 # --- The X server goes away under the running game.
 monitor_log="$dir/Log.txt"
 kill "$hidpi_xvfb"
-wait_end "$game_pid" 1 || fail "the game still runs a second after its X server went away"
+# The sanitizer build on a busy machine was seen to take longer than the
+# second the build without them holds.
+lost_s=1
+ldd "$velmora" | grep -q libasan && lost_s=3
+wait_end "$game_pid" "$lost_s" || fail "the game still runs $lost_s s after its X server went away"
 [ "$end_status" -eq 0 ] || fail "after the X server went away the game exited with $end_status"
 grep -aq "terminate called" "$dir/stderr.txt" && fail "the game aborted: $(tail -n 2 "$dir/stderr.txt")"
 check_log_lines "$monitor_log"
@@ -180,7 +184,7 @@ tail -n +"$((lost + 1))" "$monitor_log" | tr -d '\r' | cut -d: -f2- |
     grep -vxE '[0-9]+ frames shown in [0-9]+ ms|kit ending|kit ended|.*(sound|audio).*' &&
     fail "Log.txt goes on after the display was lost as a game would not"
 tail -n 1 "$monitor_log" | grep -q "kit ended" || fail "Log.txt does not end with the kit's end"
-pass "a lost X server: exit 0 within a second, Log.txt says so and ends whole"
+pass "a lost X server: exit 0 within $lost_s s, Log.txt says so and ends whole"
 
 # --- Window managers as players run them: maximised, full screen, back
 # again and an odd size, the picture held to the replay's frame at the size
