@@ -153,9 +153,10 @@ bool Connect(std::string* report) {
     pa_operation* asked =
         pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", OnSinkInfo, nullptr);
     if (!asked) return Fail(report, "the server names no default sink");
-    const bool told = Await([&] { return pa_operation_get_state(asked) != PA_OPERATION_RUNNING; });
+    const bool sinkKnown =
+        Await([&] { return pa_operation_get_state(asked) != PA_OPERATION_RUNNING; });
     pa_operation_unref(asked);
-    if (!told || serverRate == 0) return Fail(report, "the default sink has no rate");
+    if (!sinkKnown || serverRate == 0) return Fail(report, "the default sink has no rate");
 
     const pa_sample_spec spec{PA_SAMPLE_S16NE, serverRate, kChannels};
     stream = pa_stream_new(context, "Music", &spec, nullptr);
