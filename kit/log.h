@@ -49,6 +49,7 @@
 //                            sound_device.cpp   real_sound.sh
 //   "sound starts S s late, each sound from its first sample"
 //                            sound_device.cpp   real_sound.sh
+//   "scale N from the primary monitor's N dpi"  win32_window.cpp  e2e_wine.sh
 //   "the window moved to a monitor of N dpi: scale N"  win32_window.cpp  e2e_wine.sh
 // Lines of others that scripts read:
 //   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh

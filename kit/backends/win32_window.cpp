@@ -65,8 +65,9 @@ int RefreshHz(HWND window) {
 }
 
 // The frame's size for a DPI is the system's estimate; where the window
-// really has another (a frame drawn for the old DPI, say), the outer size
-// is put right once so that the client area is exactly the picture's.
+// really has another (a frame drawn for the old DPI, say, or Wine's frame
+// for the system's DPI around a window on a monitor of another), the outer
+// size is put right once so that the client area is exactly the picture's.
 void FitClientArea(HWND window, int clientWidth, int clientHeight) {
     RECT client{}, outer{};
     if (!GetClientRect(window, &client) || !GetWindowRect(window, &outer)) return;
@@ -119,6 +120,7 @@ bool BackendOpenWindow(int width, int height) {
         LogLine("the window cannot be created (error %lu)", GetLastError());
         return false;
     }
+    FitClientArea(state.window, clientWidth, clientHeight);
     // Keys are read as scan codes; an input method would only get in the way.
     ImmAssociateContext(state.window, nullptr);
     ShowWindow(state.window, SW_SHOWNORMAL);

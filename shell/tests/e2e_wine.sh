@@ -192,8 +192,7 @@ check_log_lines "$main/Log.txt"
 grep -q "kit ended" "$main/Log.txt" || fail "the kit did not end in order"
 pass "Esc ends the game with 0; Log.txt lines are well formed, CR LF"
 
-# --- At 200 % (LogPixels 192), on a screen the larger window fits: twice
-# as large and as sharp, the replay's title enlarged twice pixel for pixel.
+# --- At 200 % (LogPixels 192), on a screen the larger window fits.
 stop_wine
 xvfb_screen=2560x1440x24
 start_display_or_fail 90 120
@@ -202,19 +201,45 @@ reset_dpi() { wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; stop_w
 on_cleanup reset_dpi
 wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
     fail "LogPixels cannot be set in Wine's registry"
-hidpi=$(game_dir hidpi "$root")
-start_game "$hidpi"
-window=$(window_by_name "^$caption\$" 20)
-[ -n "$window" ] || fail "at LogPixels 192 no window captioned $caption appeared within 20 s"
-wine "$probe" 2>&1 | tr -d '\r' >"$work/probe-hidpi.txt"
-grep -qxF "client: 1280x960" "$work/probe-hidpi.txt" ||
-    { cat "$work/probe-hidpi.txt"; fail "at LogPixels 192 the window's client area is not 1280x960"; }
-/usr/bin/convert "$work/title.windows.png" -sample 200% -depth 8 "$work/title-twice.png"
-focus "$window" || fail "the window cannot be focused"
-await_frame "$work/title-twice.png" 100 || fail "at LogPixels 192 the title is not the replay's frame enlarged twice; see $shot"
-xdotool keydown Escape
-wait_end "$game_pid" 10 || fail "Esc did not end the game at LogPixels 192"
-xdotool keyup Escape
+
+# hidpi_game NAME: the game started in the running session; its window must
+# be exactly the picture at the scale the kit chose, and show the replay's
+# title enlarged that many times pixel for pixel. The scale goes to $scale,
+# the DPI the kit read to $dpi.
+hidpi_game() {
+    local dir facts
+    dir=$(game_dir "$1" "$root")
+    start_game "$dir"
+    window=$(window_by_name "^$caption\$" 20)
+    [ -n "$window" ] || fail "$1: at LogPixels 192 no window captioned $caption appeared within 20 s"
+    wait_for_line "$dir/Log.txt" "from the primary monitor's" 10 ||
+        fail "$1: the kit did not tell its scale"
+    facts=$(tr -d '\r' <"$dir/Log.txt" | sed -n "s/.*scale \([0-9]*\) from the primary monitor's \([0-9]*\) dpi$/\1 \2/p")
+    read -r scale dpi <<<"$facts"
+    wine "$probe" 2>&1 | tr -d '\r' >"$work/probe-$1.txt"
+    grep -qxF "client: $((640 * scale))x$((480 * scale))" "$work/probe-$1.txt" ||
+        { cat "$work/probe-$1.txt"; fail "$1: at scale $scale the window's client area is not the picture's"; }
+    /usr/bin/convert "$work/title.windows.png" -sample "$((100 * scale))%" -depth 8 "$work/title-$1.png"
+    focus "$window" || fail "the window cannot be focused"
+    await_frame "$work/title-$1.png" 100 ||
+        fail "$1: the title is not the replay's frame enlarged $scale times; see $shot"
+    xdotool keydown Escape
+    wait_end "$game_pid" 10 || fail "$1: Esc did not end the game"
+    xdotool keyup Escape
+}
+
+# Set while Wine's session runs, LogPixels reaches each new program's system
+# DPI; Wine 10 keeps the monitor at the DPI the session began with, as
+# Windows keeps a monitor's scale apart from the system's, and frames the
+# window for the system's.
+hidpi_game hidpi-live
+pass "LogPixels 192 set in a running session: the window exactly the picture at scale $scale ($dpi dpi), the title enlarged $scale times"
+
+# A session begun at 192 dpi, as Windows takes LogPixels from the next
+# sign-in: twice as large and as sharp.
+stop_wine
+hidpi_game hidpi
+[ "$dpi $scale" = "192 2" ] || fail "in a session begun at LogPixels 192 the kit read $dpi dpi, scale $scale"
 reset_dpi
 pass "LogPixels 192: a 1280x960 client area, the title the replay's frame enlarged twice"
 

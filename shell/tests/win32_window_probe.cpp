@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 int main() {
+    // The window's own pixels: Windows, and Wine 10, give a program that
+    // is not DPI aware another's sizes scaled down to 96 dpi.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     HWND window = FindWindowW(L"D123987X", nullptr);
     if (!window) {
         std::printf("found: 0\n");
