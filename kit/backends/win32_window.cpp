@@ -45,15 +45,28 @@ bool RegisterWindowClass() {
     return classRegistered;
 }
 
-// The outer rectangle whose client area is width x height at dpi, centred
-// on the primary screen with its caption kept on it.
+// Where a window of this outer size stands centred on the primary screen,
+// with its caption kept on it.
+POINT CentredOrigin(int outerWidth, int outerHeight) {
+    return POINT{std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2),
+                 std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2)};
+}
+
+// The outer rectangle whose client area is width x height at dpi, centred.
 RECT CentredFrame(int width, int height, UINT dpi) {
     const SIZE outer = Win32OuterSize(width, height, kStyle, dpi);
-    const int outerWidth = outer.cx;
-    const int outerHeight = outer.cy;
-    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
-    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
-    return RECT{x, y, x + outerWidth, y + outerHeight};
+    const POINT origin = CentredOrigin(outer.cx, outer.cy);
+    return RECT{origin.x, origin.y, origin.x + outer.cx, origin.y + outer.cy};
+}
+
+// Centred again once its outer size is what the frame really takes.
+void CentreWindow(HWND window) {
+    RECT outer{};
+    if (!GetWindowRect(window, &outer)) return;
+    const POINT origin = CentredOrigin(outer.right - outer.left, outer.bottom - outer.top);
+    if (origin.x == outer.left && origin.y == outer.top) return;
+    SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int RefreshHz(HWND window) {
@@ -121,6 +134,7 @@ bool BackendOpenWindow(int width, int height) {
         return false;
     }
     FitClientArea(state.window, clientWidth, clientHeight);
+    CentreWindow(state.window);
     // Keys are read as scan codes; an input method would only get in the way.
     ImmAssociateContext(state.window, nullptr);
     ShowWindow(state.window, SW_SHOWNORMAL);

@@ -203,11 +203,11 @@ wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
     fail "LogPixels cannot be set in Wine's registry"
 
 # hidpi_game NAME: the game started in the running session; its window must
-# be exactly the picture at the scale the kit chose, and show the replay's
-# title enlarged that many times pixel for pixel. The scale goes to $scale,
-# the DPI the kit read to $dpi.
+# be centred and exactly the picture at the scale the kit chose, and its
+# client area show the replay's title enlarged that many times pixel for
+# pixel. The scale goes to $scale, the DPI the kit read to $dpi.
 hidpi_game() {
-    local dir facts
+    local dir facts tries crop
     dir=$(game_dir "$1" "$root")
     start_game "$dir"
     window=$(window_by_name "^$caption\$" 20)
@@ -217,12 +217,24 @@ hidpi_game() {
     facts=$(tr -d '\r' <"$dir/Log.txt" | sed -n "s/.*scale \([0-9]*\) from the primary monitor's \([0-9]*\) dpi$/\1 \2/p")
     read -r scale dpi <<<"$facts"
     wine "$probe" 2>&1 | tr -d '\r' >"$work/probe-$1.txt"
-    grep -qxF "client: $((640 * scale))x$((480 * scale))" "$work/probe-$1.txt" ||
-        { cat "$work/probe-$1.txt"; fail "$1: at scale $scale the window's client area is not the picture's"; }
+    for fact in "client: $((640 * scale))x$((480 * scale))" "centred: 1"; do
+        grep -qxF "$fact" "$work/probe-$1.txt" ||
+            { cat "$work/probe-$1.txt"; fail "$1: at scale $scale the window is not '$fact'"; }
+    done
+    # The client area alone, wherever Wine's X window begins.
+    crop="$((640 * scale))x$((480 * scale))+$(sed -n 's/^client at: //p' "$work/probe-$1.txt" | tr , +)"
     /usr/bin/convert "$work/title.windows.png" -sample "$((100 * scale))%" -depth 8 "$work/title-$1.png"
     focus "$window" || fail "the window cannot be focused"
-    await_frame "$work/title-$1.png" 100 ||
-        fail "$1: the title is not the replay's frame enlarged $scale times; see $shot"
+    tries=100
+    while :; do
+        shot="$work/$1-client.png"
+        /usr/bin/import -window root -crop "$crop" +repage -depth 8 "$shot" 2>/dev/null ||
+            fail "no screenshot of the screen"
+        [ "$(differing "$shot" "$work/title-$1.png")" = 0 ] && break
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "$1: the title is not the replay's frame enlarged $scale times; see $shot"
+        sleep 0.1
+    done
     xdotool keydown Escape
     wait_end "$game_pid" 10 || fail "$1: Esc did not end the game"
     xdotool keyup Escape

@@ -1,5 +1,6 @@
 // For the Wine window test: what Windows itself says of the game's window,
-// which the X side cannot show (its class, styles, client area).
+// which the X side cannot show (its class, styles, client area and where
+// that stands).
 // Prints "name: value" lines; exits 1 when no window of the class is open.
 #include <windows.h>
 
@@ -30,6 +31,11 @@ int main() {
     std::printf("found: 1\n");
     std::printf("caption: %s\n", captionUtf8);
     std::printf("client: %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    // Where the client area stands on the screen: the X window Wine makes
+    // may hold some of the frame as well.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("client at: %ld,%ld\n", origin.x, origin.y);
     std::printf("centred: %d\n", std::abs(offCentreX) <= 1 && std::abs(offCentreY) <= 1);
     std::printf("caption bar: %d\n", (style & WS_CAPTION) == WS_CAPTION);
     std::printf("system menu: %d\n", (style & WS_SYSMENU) != 0);
