@@ -245,7 +245,7 @@ hidpi_game() {
 # Windows keeps a monitor's scale apart from the system's, and frames the
 # window for the system's.
 hidpi_game hidpi-live
-pass "LogPixels 192 set in a running session: the window exactly the picture at scale $scale ($dpi dpi), the title enlarged $scale times"
+pass "LogPixels 192 set in a running session: the kit read $dpi dpi; the window centred, exactly the picture at scale $scale, the title enlarged $scale times pixel for pixel"
 
 # A session begun at 192 dpi, as Windows takes LogPixels from the next
 # sign-in: twice as large and as sharp.
