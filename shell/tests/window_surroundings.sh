@@ -199,7 +199,10 @@ window_managers=(
 )
 xvfb_screen=1920x1080x24
 start_display "$display_from" "$display_to" || fail "no second Xvfb display could be started"
-mkdir "$work/home"
+mkdir -p "$work/home/.fluxbox"
+# Fluxbox's default style asks for a wallpaper, which fails on Xvfb and
+# leaves a dialog over the middle of the screen, across the window.
+echo "background: none" >"$work/home/.fluxbox/overlay"
 
 # settle SIZE BEFORE: waits for the window to be SIZE (WIDTHxHEIGHT, or
 # larger), and, where it may not be done yet (resizing twice) or may only
