@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -32,8 +31,6 @@ PulseFill fillWith = nullptr;
 bool playing = false;
 bool timedOut = false;
 uint32_t serverRate = 0;
-bool told = false;
-bool onPipeWire = false;
 std::atomic<bool> failed{false};
 
 void Write(size_t bytes) {
@@ -94,14 +91,6 @@ void OnContextState(pa_context* c, void*) {
     pa_threaded_mainloop_signal(loop, 0);
 }
 
-// PipeWire's PulseAudio service inserts silences into a stream that asks in
-// such large steps, where SDL's driver plays without any: it is left to SDL.
-void OnServerInfo(pa_context*, const pa_server_info* info, void*) {
-    if (info && info->server_name) onPipeWire = std::strstr(info->server_name, "PipeWire");
-    told = true;
-    pa_threaded_mainloop_signal(loop, 0);
-}
-
 // The default sink's own rate, so that the server converts nothing.
 void OnSinkInfo(pa_context*, const pa_sink_info* info, int, void*) {
     if (info) serverRate = info->sample_spec.rate;
@@ -141,15 +130,6 @@ bool Connect(std::string* report) {
         return Fail(report, "no server");
     if (!Await([] { return pa_context_get_state(context) == PA_CONTEXT_READY; }))
         return Fail(report, "the server does not answer");
-    pa_operation* serverAsked = pa_context_get_server_info(context, OnServerInfo, nullptr);
-    if (!serverAsked) return Fail(report, "the server says nothing of itself");
-    const bool known = Await([] { return told; });
-    pa_operation_unref(serverAsked);
-    if (!known) return Fail(report, "the server says nothing of itself");
-    if (onPipeWire) {
-        *report = "no PulseAudio stream of the kit's own: the server is PipeWire's";
-        return false;
-    }
     pa_operation* asked =
         pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", OnSinkInfo, nullptr);
     if (!asked) return Fail(report, "the server names no default sink");
@@ -186,8 +166,6 @@ bool PulseStreamOpen(PulseFill fill, int* rate, std::string* report) {
     playing = false;
     timedOut = false;
     serverRate = 0;
-    told = false;
-    onPipeWire = false;
     failed = false;
     loop = pa_threaded_mainloop_new();
     if (!loop) return Fail(report, "no main loop");

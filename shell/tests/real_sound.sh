@@ -121,10 +121,7 @@ play_piece() {
     start_probe "$work/$name.stalls"
     record "$work/$name.raw" || fail "$name: the recorder records nothing"
     start_game "$name"
-    # PipeWire's PulseAudio service is left to SDL's driver.
-    local opened="audio open: the kit's PulseAudio stream"
-    [[ $name == pipewire* ]] && opened="audio open: SDL's $SDL_AUDIODRIVER driver"
-    wait_for_line "$dir/Log.txt" "$opened" 5 "$game_pid" ||
+    wait_for_line "$dir/Log.txt" "audio open: the kit's PulseAudio stream" 5 "$game_pid" ||
         fail "$name: the stream did not open through the server"
     # What the device holds: SDL's buffer, or what the kit's stream keeps.
     buffer_ms=$(sed -n 's/.*frames a buffer (\([0-9]*\) ms).*/\1/p; s/.* kept (\([0-9]*\) ms).*/\1/p' \
@@ -133,12 +130,12 @@ play_piece() {
     sleep 5
     taken=$(wakeups nonvoluntary 4)
     playing=$(wakeups voluntary 4)
-    # The server asks for a quarter of a second at a time, some 13 wake-ups
-    # a second in all (perf.sh gives the figure); SDL's own driver let it
-    # ask every 20 ms or so and woke some 110 times a second. The bound
-    # catches a return to that, not a figure. A busy machine adds switches
-    # the game does not ask for: those are shown.
-    [[ $name == *-busy || $name == pipewire* ]] || awk -v n="$playing" 'BEGIN { exit !(n <= 30) }' ||
+    # The server asks for a quarter of a second at a time, some 10 to 13
+    # wake-ups a second in all (perf.sh gives the figure); SDL's own driver
+    # let it ask every 20 ms or so and woke 60 to 110 times a second. The
+    # bound catches a return to that, not a figure. A busy machine adds
+    # switches the game does not ask for: those are shown.
+    [[ $name == *-busy ]] || awk -v n="$playing" 'BEGIN { exit !(n <= 30) }' ||
         fail "$name: the game wakes $playing times a second while the music plays (at most 30)"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
