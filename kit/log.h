@@ -43,6 +43,7 @@
 //   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
 //   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
 //                            (win32_audio.cpp: "audio open: waveOut, ...")
+//   "audio open: the kit's PulseAudio stream, N Hz, ..."  sdl_audio.cpp
 //                                               real_sound.sh
 //   "sound paused: nothing plays", "sound lost: WHY" ("sound lost: the audio device has taken
 //   no sound for N ms", sdl_audio.cpp), "sound is back after S s, at the run's time"
