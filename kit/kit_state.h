@@ -3,7 +3,7 @@
 #define VELMORA_KIT_KIT_STATE_H
 
 #include "kit/backend.h"
-#include "kit/surface.h"
+#include "kit/draw/surface.h"
 
 #include <cstdint>
 

@@ -2,12 +2,12 @@
 #include "platform/platform.h"
 
 #include "kit/backend.h"
-#include "kit/frame_present.h"
-#include "kit/frame_record.h"
+#include "kit/frame/frame_present.h"
+#include "kit/frame/frame_record.h"
 #include "kit/handles.h"
 #include "kit/kit_state.h"
 #include "kit/log.h"
-#include "kit/sound.h"
+#include "kit/sound/sound.h"
 #include "kit/standard_streams.h"
 #include "kit/text_encoding.h"
 

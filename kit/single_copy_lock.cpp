@@ -2,7 +2,7 @@
 
 #include "kit/single_copy_lock.h"
 
-#include "kit/folder_walk.h"
+#include "kit/files/folder_walk.h"
 #include "kit/log.h"
 #include "kit/x11_display_name.h"
 

@@ -3,9 +3,9 @@
 // primary monitor on the screen (kit/window_place.h); on Wayland the
 // output's scale.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/window_place.h"
+#include "kit/backends/window_scale.h"
 #include "kit/log.h"
-#include "kit/window_place.h"
-#include "kit/window_scale.h"
 
 #include <cstdlib>
 #include <cstring>

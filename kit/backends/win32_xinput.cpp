@@ -3,8 +3,8 @@
 // thread reads it and wakes the game's thread only when the keys a
 // controller holds change, or one comes or goes: a resting stick that
 // trembles inside its dead zone wakes nobody.
+#include "kit/backends/controller_keys.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/controller_keys.h"
 #include "kit/log.h"
 
 #include <cstring>

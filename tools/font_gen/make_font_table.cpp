@@ -1,6 +1,6 @@
 // Writes the kit's compiled-in CP932 font (see kit/font_table.h) from GNU
 // Unifont .hex files: make_font_table OUT.cpp FONT.hex [FALLBACK.hex...]
-#include "kit/font_table.h"
+#include "kit/draw/font_table.h"
 #include "kit/text_encoding.h"
 #include "tools/font_gen/cp932_code_point.h"
 #include "tools/font_gen/hex_font.h"
