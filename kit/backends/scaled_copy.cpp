@@ -1,6 +1,6 @@
 #include "kit/backends/scaled_copy.h"
 
-#include "kit/frame/frame_ops.h"
+#include "kit/draw/rect.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "kit/backend.h"
 #include "kit/backends/scaled_copy.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/frame/frame_ops.h"
+#include "kit/draw/rect.h"
 #include "kit/log.h"
 
 #include <cstring>

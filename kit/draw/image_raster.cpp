@@ -1,13 +1,10 @@
 // Pictures onto the draw target: a direct copy when neither scaled nor
 // turned (by the picture's runs when it is transparent and not mirrored),
 // nearest-neighbour inverse mapping otherwise.
-#include "platform/platform.h"
-
 #include "kit/draw/picture.h"
 #include "kit/draw/pixel_mix.h"
-#include "kit/frame/frame_ops.h"
-#include "kit/frame/frame_record.h"
-#include "kit/kit_state.h"
+#include "kit/draw/raster.h"
+#include "kit/draw/rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,19 +219,4 @@ void RasterImage(Surface& target, const KitRect& clip, const Picture& picture,
         Draw<Mode::Blend>(image, &target, clip, at);
     else
         Draw<Mode::ColourKey>(image, &target, clip, at);
-}
-
-int DrawImageRotated(int x, int y, double scale, double angle, int handle, int transparent,
-                     int mirror) {
-    Surface* target = KitDrawTarget();
-    if (!target) return -1;
-    const Picture* picture = HandleGet<Picture>(handle);
-    if (!picture) return -1;
-    FrameOp op{};
-    op.kind = OpKind::Image;
-    op.image =
-        ImageArgs{x, y, scale, angle, handle, picture->serial, transparent != 0, mirror != 0};
-    if (ImageBounds(*picture, op.image, target->width, target->height, &op.bounds))
-        FrameRecord(op, nullptr);
-    return 0;
 }

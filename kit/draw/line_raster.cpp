@@ -6,11 +6,8 @@
 // extent / n), a half rounding towards the end. A thick line draws at every
 // step a run of `thickness` pixels across the major axis, from (t-1)/2 before
 // the thin line to t/2 after it; a thickness below 1 counts as 1.
-#include "platform/platform.h"
-
-#include "kit/frame/frame_ops.h"
-#include "kit/frame/frame_record.h"
-#include "kit/kit_state.h"
+#include "kit/draw/raster.h"
+#include "kit/draw/surface.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -186,15 +183,4 @@ void RasterLine(Surface& target, const KitRect& clip, const LineArgs& line) {
             ++minorAt;
         }
     }
-}
-
-int DrawLineSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
-    Surface* target = KitDrawTarget();
-    if (!target) return -1;
-    FrameOp op{};
-    op.kind = OpKind::Line;
-    op.line =
-        LineArgs{x1, y1, x2, y2, static_cast<uint32_t>(colour) & 0xFFFFFFu, std::max(thickness, 1)};
-    if (LineBounds(op.line, target->width, target->height, &op.bounds)) FrameRecord(op, nullptr);
-    return 0;
 }

@@ -1,10 +1,7 @@
 // CP932 text in the compiled-in Unifont glyphs.
-#include "platform/platform.h"
-
 #include "kit/draw/font_table.h"
-#include "kit/frame/frame_ops.h"
-#include "kit/frame/frame_record.h"
-#include "kit/kit_state.h"
+#include "kit/draw/raster.h"
+#include "kit/draw/surface.h"
 #include "kit/text_encoding.h"
 
 #include <algorithm>
@@ -107,15 +104,11 @@ void RasterText(Surface& target, const KitRect& clip, const TextArgs& args,
     }
 }
 
-int DrawTextAt(int x, int y, const char* text, int colour, int /*edgeColour*/) {
-    Surface* target = KitDrawTarget();
-    if (!target || !text) return -1;
-    const RowSpan rows = RowsIn(y, 0, target->height);
-    if (rows.first >= rows.end) return 0;
-    // Only the characters that reach into the target are kept: those left of
-    // it still move the pen, those right of it draw nothing.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* end = bytes + std::strlen(text);
+bool TextBounds(int x, int y, const unsigned char* bytes, size_t length, int width, int height,
+                TextArgs* args, const unsigned char** first, KitRect* bounds) {
+    const RowSpan rows = RowsIn(y, 0, height);
+    if (rows.first >= rows.end) return false;
+    const unsigned char* end = bytes + length;
     int64_t pen = x;
     while (bytes < end) {
         const int size = CharacterBytes(bytes, end);
@@ -123,22 +116,22 @@ int DrawTextAt(int x, int y, const char* text, int colour, int /*edgeColour*/) {
         bytes += size;
         pen += CellWidth(size);
     }
-    const unsigned char* first = bytes;
-    const int64_t firstPen = pen;
-    while (bytes < end && pen < target->width) {
+    const unsigned char* start = bytes;
+    const int64_t startPen = pen;
+    while (bytes < end && pen < width) {
         const int size = CharacterBytes(bytes, end);
         bytes += size;
         pen += CellWidth(size);
     }
-    if (bytes == first) return 0;
-    FrameOp op{};
-    op.kind = OpKind::Text;
-    op.text = TextArgs{static_cast<int>(firstPen), y, static_cast<uint32_t>(colour) & 0xFFFFFFu, 0,
-                       static_cast<uint32_t>(bytes - first)};
-    op.bounds = KitRect{
-        static_cast<int>(std::max<int64_t>(firstPen, 0)), static_cast<int>(std::max<int64_t>(y, 0)),
-        static_cast<int>(std::min<int64_t>(pen, target->width)),
-        static_cast<int>(std::min<int64_t>(int64_t{y} + kGlyphHeight, target->height))};
-    FrameRecord(op, first);
-    return 0;
+    if (bytes == start) return false;
+    args->x = static_cast<int>(startPen);
+    args->y = y;
+    args->offset = 0;
+    args->length = static_cast<uint32_t>(bytes - start);
+    *first = start;
+    *bounds = KitRect{static_cast<int>(std::max<int64_t>(startPen, 0)),
+                      static_cast<int>(std::max<int64_t>(y, 0)),
+                      static_cast<int>(std::min<int64_t>(pen, width)),
+                      static_cast<int>(std::min<int64_t>(int64_t{y} + kGlyphHeight, height))};
+    return true;
 }

@@ -1,19 +1,6 @@
 #include "kit/frame/frame_damage.h"
 
-#include <algorithm>
-
-namespace {
-
-bool TouchOrOverlap(const KitRect& a, const KitRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-KitRect Union(const KitRect& a, const KitRect& b) {
-    return KitRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
+#include "kit/draw/rect.h"
 
 void Damage::Add(const KitRect& rect) {
     if (IsEmpty(rect)) return;

@@ -5,7 +5,7 @@
 #ifndef VELMORA_KIT_FRAME_FRAME_DAMAGE_H
 #define VELMORA_KIT_FRAME_FRAME_DAMAGE_H
 
-#include "kit/frame/frame_ops.h"
+#include "kit/draw/rect.h"
 
 constexpr int kMaxDamageRects = 8;
 
