@@ -1,6 +1,6 @@
 // The window's size and place: a whole-number scale from the desktop's
 // setting, lowered until the window fits, and centred on the part of the
-// primary monitor on the screen (kit/window_place.h); on Wayland the
+// primary monitor on the screen (kit/backends/window_place.h); on Wayland the
 // output's scale.
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/backends/window_place.h"

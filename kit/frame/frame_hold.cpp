@@ -2,7 +2,9 @@
 
 #include "kit/backend.h"
 #include "kit/frame/frame_testing.h"
+#include "kit/keyboard.h"
 #include "kit/kit_state.h"
+#include "kit/window_poll.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,16 +1,16 @@
 // The retained frame. The game draws every frame whole, each pass; the kit
 // records each checked operation instead of drawing it (here), compares the
 // new list with the list of the frame on screen (FindDamage,
-// kit/frame_list.h), merges what differs into at most kMaxDamageRects
-// rectangles (kit/frame_damage.h), replays the new list clipped to each of
+// kit/frame/frame_list.h), merges what differs into at most kMaxDamageRects
+// rectangles (kit/frame/frame_damage.h), replays the new list clipped to each of
 // them into the back buffer (ReplayInto), and PresentFrame sends only those
-// rectangles (kit/frame_present.cpp) to the backend, which enlarges them into
-// the window (kit/scaled_copy.h). A frame with nothing to compare with (the
+// rectangles (kit/frame/frame_present.cpp) to the backend, which enlarges them into
+// the window (kit/backends/scaled_copy.h). A frame with nothing to compare with (the
 // window's first, the one after a frame the lists did not describe) goes
 // whole; one the lists cannot hold (over their caps, pixels written behind
 // their back) is drawn as it goes and goes whole. Whoever reads the back
 // buffer mid-frame gets the pixels that drawing each operation at once
-// gives. A present that found no damage lets the hold (kit/frame_hold.h)
+// gives. A present that found no damage lets the hold (kit/frame/frame_hold.h)
 // count the pass as alike.
 #ifndef VELMORA_KIT_FRAME_FRAME_RECORD_H
 #define VELMORA_KIT_FRAME_FRAME_RECORD_H

@@ -2,7 +2,7 @@
 // through a read-ahead ring of its own, converted to the device's rate and
 // channels as it mixes and summed with saturation into the device's
 // buffer. Everything here runs under the backend's audio lock; nothing
-// allocates and nothing waits on a file: the feeder (kit/sound_feeder.h)
+// allocates and nothing waits on a file: the feeder (kit/sound/sound_feeder.h)
 // fills the rings between the mixer's calls.
 #ifndef VELMORA_KIT_SOUND_MIXER_H
 #define VELMORA_KIT_SOUND_MIXER_H

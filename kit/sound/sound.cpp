@@ -13,6 +13,7 @@
 #include "kit/sound/sound_device.h"
 #include "kit/sound/sound_feeder.h"
 #include "kit/sound/wave_decode.h"
+#include "kit/window_poll.h"
 
 #include <algorithm>
 #include <memory>

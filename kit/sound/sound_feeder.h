@@ -3,7 +3,7 @@
 // whatever the game thread is doing (a late frame, an inactive window).
 //
 // Four threads meet in sound: the game's, this feeder, the device keeper
-// (kit/sound_device.cpp) and the backend's mixing thread. Locks, always
+// (kit/sound/sound_device.cpp) and the backend's mixing thread. Locks, always
 // taken in this order:
 //   feeding (held through a read) -> the backend's audio lock -> noteLock;
 // the feeder takes all three, the game's thread the first two when a sound
