@@ -3,6 +3,7 @@
 // primary monitor on the screen (kit/backends/window_place.h); on Wayland the
 // output's scale.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/sdl_desktop_scale.h"
 #include "kit/backends/window_place.h"
 #include "kit/backends/window_scale.h"
 #include "kit/log.h"

@@ -1,25 +1,14 @@
-// How large the window's picture is: a whole-number scale chosen from the
-// desktop's own setting, and where the picture stands in a window of any
+// How large the window's picture is: a whole-number scale from the
+// desktop's dots per inch, and where the picture stands in a window of any
 // size. Every game pixel becomes a scale x scale block, so the picture
 // stays sharp.
 #ifndef VELMORA_KIT_BACKENDS_WINDOW_SCALE_H
 #define VELMORA_KIT_BACKENDS_WINDOW_SCALE_H
 
-#include <string>
-
-// What the desktop says, in the order a player expects it to count.
-struct DesktopScaleHints {
-    const char* gdkScale;   // GDK_SCALE, or nullptr
-    const char* resources;  // the X resource database as text, or nullptr
-    double displayDpi;      // the display's own, 0 when unknown
-};
-
-struct DesktopScale {
-    int scale;        // at least 1
-    std::string why;  // for the log: which setting gave it
-};
-
-DesktopScale ScaleFromDesktop(const DesktopScaleHints& hints);
+// The dots per inch of scale 1; beyond the largest scale a setting is a
+// mistake, not a screen.
+constexpr double kWindowBaseDpi = 96.0;
+constexpr int kMaxWindowScale = 16;
 
 // dots per inch over 96, to the nearest whole number, at least 1.
 int ScaleFromDpi(double dpi);
