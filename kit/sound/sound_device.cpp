@@ -3,13 +3,10 @@
 #include "kit/backend.h"
 #include "kit/log.h"
 #include "kit/sound/mixer.h"
+#include "kit/sound/woken_thread.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -25,13 +22,7 @@ constexpr uint64_t kLateMs = 1000;
 
 // Never destroyed: a keeper left stuck in its device at the end may wake
 // and signal while the process is already exiting.
-std::mutex& keeperLock = *new std::mutex;
-std::condition_variable& wakeUp = *new std::condition_variable;
-std::condition_variable& ended = *new std::condition_variable;
-bool woken = false;
-bool stopping = false;
-bool finished = true;
-std::thread keeper;
+WokenThread& keeper = *new WokenThread;
 
 // Straight into the log: the game's thread may be waiting for a key.
 void Note(const std::string& line) { LogLine("%s", line.c_str()); }
@@ -134,66 +125,18 @@ int Look(Device& d) {
     return kWatchMs;
 }
 
-void Run() {
-    Device device;
-    std::unique_lock<std::mutex> lock(keeperLock);
-    while (!stopping) {
-        woken = false;
-        lock.unlock();
-        const int sleepMs = Look(device);
-        lock.lock();
-        const auto awake = [] { return stopping || woken; };
-        if (sleepMs < 0)
-            wakeUp.wait(lock, awake);
-        else
-            wakeUp.wait_for(lock, std::chrono::milliseconds(sleepMs), awake);
-    }
-    lock.unlock();
-    if (device.open) BackendCloseAudio();
-    BackendAudioThreadEnds();
-    lock.lock();
-    finished = true;
-    ended.notify_all();
-}
-
 }  // namespace
 
 bool SoundDeviceStart() {
-    std::lock_guard<std::mutex> guard(keeperLock);
-    // Running already, or one left behind stuck in its device still is.
-    if (!finished) return keeper.joinable();
-    if (keeper.joinable()) keeper.join();
-    stopping = false;
-    woken = false;
-    finished = false;
-    try {
-        keeper = std::thread(Run);
-    } catch (const std::system_error&) {
-        finished = true;
-        return false;
-    }
-    return true;
+    // Each keeper its own: one left behind may still be in its device.
+    auto device = std::make_shared<Device>();
+    return keeper.Start([device] { return Look(*device); },
+                        [device] {
+                            if (device->open) BackendCloseAudio();
+                            BackendAudioThreadEnds();
+                        });
 }
 
-void SoundDeviceWake() {
-    {
-        std::lock_guard<std::mutex> guard(keeperLock);
-        woken = true;
-    }
-    wakeUp.notify_one();
-}
+void SoundDeviceWake() { keeper.Wake(); }
 
-bool SoundDeviceStop(int boundMs) {
-    std::unique_lock<std::mutex> lock(keeperLock);
-    if (!keeper.joinable()) return true;
-    stopping = true;
-    wakeUp.notify_one();
-    if (!ended.wait_for(lock, std::chrono::milliseconds(boundMs), [] { return finished; })) {
-        // Stuck inside the device: the process ends around it.
-        keeper.detach();
-        return false;
-    }
-    lock.unlock();
-    keeper.join();
-    return true;
-}
+bool SoundDeviceStop(int boundMs) { return keeper.Stop(boundMs); }

@@ -2,14 +2,11 @@
 
 #include "kit/backend.h"
 #include "kit/log.h"
+#include "kit/sound/woken_thread.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -26,11 +23,7 @@ unsigned char staging[kReadBytes];
 std::mutex noteLock;
 std::vector<std::string> notes;
 
-std::mutex wakeLock;
-std::condition_variable wakeUp;
-bool woken = false;
-bool stopping = false;
-std::thread feeder;
+WokenThread feeder;
 
 // framesRead: how many of the feed's frames there were.
 void Note(const MixerFeed& feed, uint64_t framesRead, const std::string& reason) {
@@ -43,23 +36,14 @@ void Note(const MixerFeed& feed, uint64_t framesRead, const std::string& reason)
     if (notes.size() < kMostNotes) notes.emplace_back(line);
 }
 
-void Run() {
-    std::unique_lock<std::mutex> lock(wakeLock);
-    while (!stopping) {
-        woken = false;
-        lock.unlock();
-        const int due = SoundFeedRound();
-        // At once, not at the game thread's next pass: a held game may wait
-        // for a key for hours.
-        SoundFeederLogNotes();
-        lock.lock();
-        const auto awake = [] { return stopping || woken; };
-        if (due < 0)
-            wakeUp.wait(lock, awake);
-        else
-            wakeUp.wait_for(lock, std::chrono::milliseconds(std::clamp(due, 1, kLongestSleepMs)),
-                            awake);
-    }
+// A round, then a sleep until a ring runs low: a millisecond at the least
+// and kLongestSleepMs at the most, or until woken when nothing plays.
+int FeederRound() {
+    const int due = SoundFeedRound();
+    // At once, not at the game thread's next pass: a held game may wait
+    // for a key for hours.
+    SoundFeederLogNotes();
+    return due < 0 ? -1 : std::clamp(due, 1, kLongestSleepMs);
 }
 
 }  // namespace
@@ -94,35 +78,12 @@ int SoundFeedRound() {
 
 bool SoundFeederStart() {
     SoundFeederStop();
-    {
-        std::lock_guard<std::mutex> guard(wakeLock);
-        stopping = false;
-        woken = false;
-    }
-    try {
-        feeder = std::thread(Run);
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return feeder.Start(FeederRound, nullptr);
 }
 
-void SoundFeederStop() {
-    {
-        std::lock_guard<std::mutex> guard(wakeLock);
-        stopping = true;
-    }
-    wakeUp.notify_one();
-    if (feeder.joinable()) feeder.join();
-}
+void SoundFeederStop() { feeder.Stop(); }
 
-void SoundFeederWake() {
-    {
-        std::lock_guard<std::mutex> guard(wakeLock);
-        woken = true;
-    }
-    wakeUp.notify_one();
-}
+void SoundFeederWake() { feeder.Wake(); }
 
 void SoundFeederForget(const MixerClip* clip) {
     std::lock_guard<std::mutex> guard(feeding);

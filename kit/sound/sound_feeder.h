@@ -9,8 +9,8 @@
 // the feeder takes all three, the game's thread the first two when a sound
 // is freed (SoundFeederForget); the last two are held for moments, never
 // across a read or a device call.
-// wakeLock here and keeperLock in the device keeper guard only their own
-// flags and are held with no other lock. The log's lock (kit/log.cpp) is
+// The feeder's and the keeper's own wake locks (kit/sound/woken_thread.h)
+// guard only their flags and are held with no other lock. The log's lock (kit/log.cpp) is
 // taken holding nothing else, or noteLock alone while the notes are
 // written: the feeder writes its own after each round, and the game's
 // thread drains what is left before it relies on them (SoundLogNotes); the
