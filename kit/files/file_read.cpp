@@ -47,21 +47,28 @@ int OpenForReading(const char* cp932Path, std::string* reason) {
 int FileStatus(int fd, FileInfo* info) { return ::fstat(fd, info); }
 #endif
 
-// The checks both readers make of a file just opened: false with the
-// reason, the file closed.
-bool CheckOpened(int fd, size_t maxBytes, FileInfo* info, std::string* reason) {
-    bool ok = FileStatus(fd, info) == 0;
-    if (!ok) {
-        *reason = std::string("unreadable: ") + std::strerror(errno);
-    } else if (!S_ISREG(info->st_mode)) {
-        *reason = "not a file";
-        ok = false;
-    } else if (static_cast<unsigned long long>(info->st_size) > maxBytes) {
-        *reason = "too large (" + std::to_string(info->st_size) + " bytes)";
-        ok = false;
+// The one way the readers open a file: by its CP932 path, a regular file
+// within maxBytes. The descriptor, its size in `*size`; -1 with the reason.
+int OpenChecked(const char* cp932Path, size_t maxBytes, uint64_t* size, std::string* reason) {
+    if (!cp932Path || !*cp932Path) {
+        *reason = "no path";
+        return -1;
     }
-    if (!ok) ::close(fd);
-    return ok;
+    const int fd = OpenForReading(cp932Path, reason);
+    if (fd < 0) return -1;
+    FileInfo info{};
+    if (FileStatus(fd, &info) != 0)
+        *reason = std::string("unreadable: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        *reason = "not a file";
+    else if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        *reason = "too large (" + std::to_string(info.st_size) + " bytes)";
+    else {
+        *size = static_cast<uint64_t>(info.st_size);
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 // size bytes at offset; fewer only at the end of the file or on an error
@@ -126,29 +133,19 @@ private:
 
 std::unique_ptr<ByteSource> OpenFileSource(const char* cp932Path, size_t maxBytes,
                                            std::string* reason) {
-    if (!cp932Path || !*cp932Path) {
-        *reason = "no path";
-        return nullptr;
-    }
-    const int fd = OpenForReading(cp932Path, reason);
+    uint64_t size = 0;
+    const int fd = OpenChecked(cp932Path, maxBytes, &size, reason);
     if (fd < 0) return nullptr;
-    FileInfo info{};
-    if (!CheckOpened(fd, maxBytes, &info, reason)) return nullptr;
-    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(info.st_size));
+    return std::make_unique<FileSource>(fd, size);
 }
 
 bool ReadWholeFile(const char* cp932Path, size_t maxBytes, std::vector<unsigned char>* contents,
                    std::string* reason) {
     contents->clear();
-    if (!cp932Path || !*cp932Path) {
-        *reason = "no path";
-        return false;
-    }
-    const int fd = OpenForReading(cp932Path, reason);
+    uint64_t size = 0;
+    const int fd = OpenChecked(cp932Path, maxBytes, &size, reason);
     if (fd < 0) return false;
-    FileInfo info{};
-    if (!CheckOpened(fd, maxBytes, &info, reason)) return false;
-    contents->resize(static_cast<size_t>(info.st_size));
+    contents->resize(static_cast<size_t>(size));
     const ssize_t n = ReadAtOffset(fd, 0, contents->data(), contents->size());
     const int readError = errno;
     ::close(fd);
