@@ -1,6 +1,14 @@
 // The seam between the portable kit and the system under it. A backend shows
 // finished frames, reports input and plays mixed sound; it never draws.
 // Exactly one backend is linked into each program.
+//
+// The backends (kit/backends/: headless_backend.cpp, sdl_*, win32_*)
+// implement it, beside the portable pieces they share (window_scale,
+// scaled_copy, window_place, video_path, cursor_resources,
+// controller_keys), which are tested headless. A backend calls the log,
+// the single-copy lock, draw/'s rectangles and pictures, the PNG decoder
+// (the icon), the damage's cap, the mixer and the sound threads' wakes;
+// the kit reaches a backend only through this file.
 #ifndef VELMORA_KIT_BACKEND_H
 #define VELMORA_KIT_BACKEND_H
 

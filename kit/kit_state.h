@@ -1,3 +1,11 @@
+// The kit's core, the top of its rooms: start and end (lifecycle.cpp), the
+// window's events (window_poll.cpp) and the keys (keyboard.cpp), the log,
+// the handle table, the text encodings, the single-copy lock, and the one
+// state here. It calls down into frame/, sound/, files/ and draw/, and
+// into the backend through kit/backend.h alone. The rooms below call back
+// only its leaves: this state, the log, the handles, text_encoding.h, and
+// (the hold, a play that waits) window_poll.h and keyboard.h.
+//
 // What the kit holds between calls.
 #ifndef VELMORA_KIT_KIT_STATE_H
 #define VELMORA_KIT_KIT_STATE_H

@@ -1,3 +1,9 @@
+// The files room: reading a file by its CP932 path (here, the one open and
+// check), walking folders a name at a time, PNG decoding and writing,
+// loading pictures and tiles (image_load.cpp), refused loads, byte order.
+// It calls draw/'s picture type and of the core the state, the log, the
+// handles and text_encoding.h; sound/ and the backends (an icon) call it.
+//
 // Reads files named by a CP932 path, with a size limit: whole, or at
 // offsets through a file kept open.
 #ifndef VELMORA_KIT_FILES_FILE_READ_H

@@ -1,3 +1,9 @@
+// The frame room: the drawing calls (draw_image.cpp, draw_line.cpp,
+// draw_text.cpp, clear_target.cpp check, bound and record them here), the
+// lists, the damage, the present and the hold. It calls down into draw/ to
+// rasterise and into the backend to present; of the core, the state, the
+// log, the handles and, for the hold, the window's events and the keys.
+//
 // The retained frame. The game draws every frame whole, each pass; the kit
 // records each checked operation instead of drawing it (here), compares the
 // new list with the list of the frame on screen (FindDamage,

@@ -1,3 +1,10 @@
+// The sound room: loaded sounds and their operations (sound.cpp), the WAV
+// decoder, the mixer and its rings, the feeder and the device keeper, each
+// on a WokenThread. It calls files/ to read, the backend's audio through
+// kit/backend.h, and of the core the state, the log, the handles and the
+// window's events (a play that waits for its end). Only the backends'
+// audio calls in from below: KitMixAudio, and waking the feeder and keeper.
+//
 // Loaded sounds and the kit's side of the audio device.
 #ifndef VELMORA_KIT_SOUND_SOUND_H
 #define VELMORA_KIT_SOUND_SOUND_H
