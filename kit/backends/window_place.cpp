@@ -1,16 +1,19 @@
 #include "kit/backends/window_place.h"
 
+#include "kit/draw/rect.h"
+
 #include <algorithm>
 
 namespace {
 
 bool Empty(const PlaceRect& r) { return r.w <= 0 || r.h <= 0; }
 
-PlaceRect Intersection(const PlaceRect& a, const PlaceRect& b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
-    if (right <= left || bottom <= top) return PlaceRect{0, 0, 0, 0};
-    return PlaceRect{left, top, right - left, bottom - top};
+KitRect Edges(const PlaceRect& r) { return KitRect{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+PlaceRect Common(const PlaceRect& a, const PlaceRect& b) {
+    const KitRect cut = Intersection(Edges(a), Edges(b));
+    if (IsEmpty(cut)) return PlaceRect{0, 0, 0, 0};
+    return PlaceRect{cut.left, cut.top, cut.right - cut.left, cut.bottom - cut.top};
 }
 
 // One axis: the area's start, its length, the screen's, and the window's.
@@ -26,11 +29,11 @@ int Place(int area, int areaLength, int screen, int screenLength, int length) {
 PlaceRect UsableArea(const PlaceRect& monitor, const PlaceRect& screen, const PlaceRect& workArea) {
     PlaceRect area = monitor;
     if (!Empty(screen)) {
-        const PlaceRect onScreen = Intersection(monitor, screen);
+        const PlaceRect onScreen = Common(monitor, screen);
         area = Empty(onScreen) ? screen : onScreen;
     }
     if (!Empty(workArea)) {
-        const PlaceRect free = Intersection(area, workArea);
+        const PlaceRect free = Common(area, workArea);
         if (!Empty(free)) area = free;
     }
     return area;
