@@ -55,7 +55,11 @@ TEST(WokenThread, AStuckRoundIsLeftBehindWithinTheBoundAndNoSecondStartsBesideIt
     ASSERT_TRUE(thread.Start(
         [&] {
             inRound = true;
-            while (!release) std::this_thread::sleep_for(milliseconds(1));
+            // Free again after two seconds, so that a stop past its bound
+            // fails the test rather than hangs it.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!release && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(milliseconds(1));
             return -1;
         },
         [&] { ++endings; }));
