@@ -1,8 +1,8 @@
 #include "fuzz/fuzz_kit.h"
 
 #include "kit/backends/headless.h"
-#include "kit/frame_record.h"
-#include "kit/frame_testing.h"
+#include "kit/frame/frame_record.h"
+#include "kit/frame/frame_testing.h"
 #include "kit/log.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"

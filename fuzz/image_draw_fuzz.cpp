@@ -2,7 +2,7 @@
 // double: huge, tiny, NaN, infinite), mirrored or not, and with handles
 // that name nothing.
 #include "fuzz/fuzz_kit.h"
-#include "kit/png_write.h"
+#include "kit/files/png_write.h"
 #include "platform/platform.h"
 #include "testing/byte_stream.h"
 

@@ -3,8 +3,8 @@
 // loaded one gives count distinct live pictures that can be drawn.
 #include "fuzz/fuzz_kit.h"
 #include "fuzz/png_chunks.h"
+#include "kit/draw/picture.h"
 #include "kit/handles.h"
-#include "kit/picture.h"
 #include "platform/platform.h"
 #include "testing/byte_stream.h"
 

@@ -2,7 +2,7 @@
 // refused with a reason and nothing kept, or a picture of allowed sides
 // whose pixels fill it and follow the alpha rule.
 #include "fuzz/png_chunks.h"
-#include "kit/image_decode.h"
+#include "kit/files/image_decode.h"
 
 #include <algorithm>
 #include <cstdlib>

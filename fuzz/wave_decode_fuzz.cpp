@@ -2,9 +2,9 @@
 // reason, or played through the mixer and its rings, in each format a
 // device may ask for and with a ring small enough to stream, repeating
 // and once, with the file shrinking under the second play.
-#include "kit/mixer.h"
-#include "kit/sound_feeder.h"
-#include "kit/wave_decode.h"
+#include "kit/sound/mixer.h"
+#include "kit/sound/sound_feeder.h"
+#include "kit/sound/wave_decode.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,6 +1,14 @@
 // The seam between the portable kit and the system under it. A backend shows
 // finished frames, reports input and plays mixed sound; it never draws.
 // Exactly one backend is linked into each program.
+//
+// The backends (kit/backends/: headless_backend.cpp, sdl_*, win32_*)
+// implement it, beside the portable pieces they share (window_scale,
+// scaled_copy, window_place, video_path, cursor_resources,
+// controller_keys), which are tested headless. A backend calls the log,
+// the single-copy lock, draw/'s rectangles and pictures, the PNG decoder
+// (the icon), the damage's cap, the mixer and the sound threads' wakes;
+// the kit reaches a backend only through this file.
 #ifndef VELMORA_KIT_BACKEND_H
 #define VELMORA_KIT_BACKEND_H
 
@@ -56,10 +64,10 @@ void BackendReadKeys(unsigned char keys[256]);
 uint64_t BackendTicksMs();
 void BackendSleepMs(int ms);
 
-// Sound: the device pulls mixed samples from KitMixAudio (kit/mixer.h) on its
+// Sound: the device pulls mixed samples from KitMixAudio (kit/sound/mixer.h) on its
 // own thread, under the audio lock. The kit reads and converts sound files
-// itself (kit/wave_decode.h). Opening, watching and closing are called from
-// the kit's device thread alone (kit/sound_device.h), never from the game's,
+// itself (kit/sound/wave_decode.h). Opening, watching and closing are called from
+// the kit's device thread alone (kit/sound/sound_device.h), never from the game's,
 // since each may wait as long as the sound server does.
 //
 // false when this backend has no sound at all, with the reason for the log.
@@ -80,7 +88,7 @@ void BackendAudioThreadEnds();
 // while it mixes, and the game's thread, the feeder and the device thread
 // take it to look at or change what plays. Held for moments only, never
 // across a file read or a device call; the order it keeps with the kit's
-// other locks is in kit/sound_feeder.h.
+// other locks is in kit/sound/sound_feeder.h.
 void BackendLockAudio();
 void BackendUnlockAudio();
 

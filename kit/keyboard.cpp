@@ -1,9 +1,12 @@
 // Key reads: one reading of the keyboard serves every call made within the
 // millisecond of the last reading of the window's events.
+#include "kit/keyboard.h"
+
 #include "platform/platform.h"
 
 #include "kit/backend.h"
 #include "kit/kit_state.h"
+#include "kit/window_poll.h"
 
 #include <cstring>
 

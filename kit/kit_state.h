@@ -1,9 +1,17 @@
+// The kit's core, the top of its rooms: start and end (lifecycle.cpp), the
+// window's events (window_poll.cpp) and the keys (keyboard.cpp), the log,
+// the handle table, the text encodings, the single-copy lock, and the one
+// state here. It calls down into frame/, sound/, files/ and draw/, and
+// into the backend through kit/backend.h alone. The rooms below call back
+// only its leaves: this state, the log, the handles, text_encoding.h, and
+// (the hold, a play that waits) window_poll.h and keyboard.h.
+//
 // What the kit holds between calls.
 #ifndef VELMORA_KIT_KIT_STATE_H
 #define VELMORA_KIT_KIT_STATE_H
 
 #include "kit/backend.h"
-#include "kit/surface.h"
+#include "kit/draw/surface.h"
 
 #include <cstdint>
 
@@ -16,14 +24,14 @@ struct KitState {
     bool closed = false;    // the window was closed; never reopens
     bool ending = false;    // PlatformEnd is under way
     // Between presents it holds the frame on screen: what is drawn is kept
-    // as a list (kit/frame_record.h), and whoever reads it mid-frame asks
+    // as a list (kit/frame/frame_record.h), and whoever reads it mid-frame asks
     // FrameForReading first.
     Surface backBuffer;
     Surface* target = nullptr;  // what drawing is for
     uint64_t polls = 0;         // how many times the window's events were read
     // Readings of the keyboard that differed from the reading before, and
     // readings of the window that found it exposed or not active: what the
-    // hold (kit/frame_hold.h) watches besides the frame.
+    // hold (kit/frame/frame_hold.h) watches besides the frame.
     uint64_t keyChanges = 0;
     uint64_t windowEvents = 0;
 };
@@ -34,18 +42,5 @@ KitState& Kit();
 // The surface drawing is for, or nullptr when the kit is not started; its
 // size is what operations clip to.
 Surface* KitDrawTarget();
-
-// Returns once the window is active; false when it was closed meanwhile.
-// Shows the last frame again now and then while it waits. Within the
-// millisecond of the last reading of the window's events it reads none.
-bool KitAwaitActive();
-
-// Reads the window's events once; a quit marks the kit closed.
-BackendEvents KitPollWindow();
-// Shows the last frame again, whole.
-void KitShowAgain();
-// Reads the keyboard for the last reading of the window's events, unless
-// that reading's keys are already known.
-void KitReadKeys();
 
 #endif

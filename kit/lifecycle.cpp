@@ -2,33 +2,19 @@
 #include "platform/platform.h"
 
 #include "kit/backend.h"
-#include "kit/frame_present.h"
-#include "kit/frame_record.h"
+#include "kit/frame/frame_present.h"
 #include "kit/handles.h"
 #include "kit/kit_state.h"
 #include "kit/log.h"
-#include "kit/sound.h"
+#include "kit/sound/sound.h"
 #include "kit/standard_streams.h"
 #include "kit/text_encoding.h"
+#include "kit/window_poll.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr uint64_t kInactiveRedrawMs = 500;
-
-// The game asks after the keys many times a frame. Within the millisecond
-// in which the window was last found active that answer stands, and so do
-// the keys read with it: the system's events are read about once a frame
-// rather than a dozen times.
-struct ActiveCheck {
-    bool known = false;
-    uint64_t atMs = 0;
-};
-
-ActiveCheck lastActive;
 
 // The shutdown up to the backend's part.
 void EndAllButBackend() {
@@ -40,43 +26,6 @@ void EndAllButBackend() {
 }
 
 }  // namespace
-
-BackendEvents KitPollWindow() {
-    KitState& kit = Kit();
-    const uint64_t polledAt = BackendTicksMs();
-    const BackendEvents events = BackendPollEvents();
-    ++kit.polls;
-    if (events.quit) kit.closed = true;
-    lastActive = events.active && !events.quit ? ActiveCheck{true, polledAt} : ActiveCheck();
-    if (events.exposed || !events.active) ++kit.windowEvents;
-    return events;
-}
-
-void KitShowAgain() {
-    const KitRect whole{0, 0, kScreenWidth, kScreenHeight};
-    BackendPresent(FrameOnScreen(), kScreenWidth, kScreenHeight, &whole, 1);
-}
-
-bool KitAwaitActive() {
-    KitState& kit = Kit();
-    uint64_t lastShow = BackendTicksMs();
-    if (lastActive.known && lastActive.atMs == lastShow && !kit.closed) return true;
-    lastActive.known = false;
-    while (!kit.closed) {
-        const BackendEvents events = KitPollWindow();
-        if (events.quit) break;
-        if (events.active) return true;
-        const uint64_t now = BackendTicksMs();
-        if (events.exposed || now - lastShow >= kInactiveRedrawMs) {
-            KitShowAgain();
-            lastShow = now;
-        }
-        // Any event ends the wait early; with none the process sleeps
-        // until the picture is next shown again.
-        BackendWaitEvents(static_cast<int>(kInactiveRedrawMs - (now - lastShow)));
-    }
-    return false;
-}
 
 int ChangeWindowMode(int windowed) {
     Kit().windowed = windowed != 0;
@@ -108,7 +57,7 @@ int PlatformInit() {
     kit.backBuffer.height = kScreenHeight;
     kit.backBuffer.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
     FramePresentStart();
-    lastActive = ActiveCheck();
+    KitForgetActive();
     kit.target = &kit.backBuffer;
     kit.closed = false;
     kit.ending = false;

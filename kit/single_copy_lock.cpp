@@ -2,7 +2,7 @@
 
 #include "kit/single_copy_lock.h"
 
-#include "kit/folder_walk.h"
+#include "kit/files/folder_walk.h"
 #include "kit/log.h"
 #include "kit/x11_display_name.h"
 
@@ -120,6 +120,25 @@ std::string WhyNotOpened(const std::string& path, int openError) {
     return std::string("cannot be opened (") + std::strerror(openError) + ")";
 }
 
+// The one check of a lock folder just opened (fd, or -1 for `why`): one
+// only its owner can change, and write where mustWrite, is kept in
+// `folder`; any other is closed and refused with the reason.
+bool KeepPrivateFolder(int fd, const std::string& path, std::string why, bool mustWrite,
+                       LockFolder* folder) {
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
+        if (!mustWrite || ::faccessat(fd, ".", W_OK | X_OK, 0) == 0) {
+            folder->fd = fd;
+            folder->path = path;
+            return true;
+        }
+        why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    }
+    if (fd >= 0) ::close(fd);
+    Refuse(folder, path, why);
+    return false;
+}
+
 // A link to the runtime folder locks where the folder itself does, and one
 // that cannot be written is passed over as a missing one is, so that every
 // copy on the display meets in one file.
@@ -131,18 +150,7 @@ bool TryRuntimeDir(const char* runtime, LockFolder* folder) {
     }
     std::string why;
     const int fd = OpenFolderSteadily(runtime, &why);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
-        if (::faccessat(fd, ".", W_OK | X_OK, 0) == 0) {
-            folder->fd = fd;
-            folder->path = runtime;
-            return true;
-        }
-        why = std::string("cannot be written (") + std::strerror(errno) + ")";
-    }
-    if (fd >= 0) ::close(fd);
-    Refuse(folder, runtime, why);
-    return false;
+    return KeepPrivateFolder(fd, runtime, why, true, folder);
 }
 
 // "velmora-lock" in base, made when missing.
@@ -163,15 +171,9 @@ bool TryBelow(const std::string& base, LockFolder* folder) {
     const std::string path = base + "/" + kFolderName;
     why = fd < 0 ? WhyNotOpened(path, openError) : std::string();
     ::close(parent);
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
-        folder->fd = fd;
-        folder->path = path;
-        folder->shared = true;
-        return true;
-    }
-    if (fd >= 0) ::close(fd);
-    Refuse(folder, path, why);
-    return false;
+    if (!KeepPrivateFolder(fd, path, why, false, folder)) return false;
+    folder->shared = true;
+    return true;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ LockEnvironment LockEnvironmentFromProcess();
 std::string LockSessionName(const LockEnvironment& env);
 
 // The folder, opened: the runtime directory when it is absolute, reached
-// through nothing others can change (kit/folder_walk.h: a link to it is
+// through nothing others can change (kit/files/folder_walk.h: a link to it is
 // followed), a directory, this user's, closed to others and writable;
 // otherwise "velmora-lock"
 // below the state folder ($XDG_STATE_HOME, ~/.local/state), then below the

@@ -2,7 +2,7 @@
 # Makes the kit's compiled-in font on purpose, from one named release of GNU
 # Unifont, so that the picture never depends on the font a machine has:
 # kit/font/font_table.cpp, the Unifont licence beside it, and the glyphs
-# the text tests compare with (kit/tests/unifont_sample.hex).
+# the text tests compare with (kit/frame/tests/unifont_sample.hex).
 # Usage: scripts/font_table.sh [--check]
 #   --check  makes them aside and fails unless they equal the committed files
 #            byte for byte.
@@ -37,17 +37,17 @@ hex=$work/unifont/usr/share/unifont
 c++ -std=c++17 -O2 -Wall -Wextra -I"$root" "$root"/tools/font_gen/*.cpp -o "$work/make_font_table"
 
 out=$work/out
-mkdir -p "$out/kit/font" "$out/kit/tests"
+mkdir -p "$out/kit/font" "$out/kit/frame/tests"
 # The Japanese file first: its glyphs win over the general one's.
 "$work/make_font_table" "$out/kit/font/font_table.cpp" "$hex/unifont_jp.hex" "$hex/unifont.hex"
 cp "$work/unifont/usr/share/doc/unifont/copyright" "$out/kit/font/unifont-copyright"
 for code in "${sample[@]}"; do
     grep -h -m1 "^$code:" "$hex/unifont_jp.hex" "$hex/unifont.hex" | head -n 1
-done >"$out/kit/tests/unifont_sample.hex"
-[ "$(wc -l <"$out/kit/tests/unifont_sample.hex")" -eq ${#sample[@]} ] ||
+done >"$out/kit/frame/tests/unifont_sample.hex"
+[ "$(wc -l <"$out/kit/frame/tests/unifont_sample.hex")" -eq ${#sample[@]} ] ||
     { echo "font_table.sh: Unifont $version lacks some of the sample's code points" >&2; exit 1; }
 
-files=(kit/font/font_table.cpp kit/font/unifont-copyright kit/tests/unifont_sample.hex)
+files=(kit/font/font_table.cpp kit/font/unifont-copyright kit/frame/tests/unifont_sample.hex)
 if $check; then
     differ=0
     for file in "${files[@]}"; do

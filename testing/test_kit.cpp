@@ -1,7 +1,7 @@
 #include "testing/test_kit.h"
 
 #include "kit/backends/headless.h"
-#include "kit/frame_record.h"
+#include "kit/frame/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"

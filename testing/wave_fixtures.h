@@ -4,7 +4,7 @@
 #ifndef VELMORA_TESTING_WAVE_FIXTURES_H
 #define VELMORA_TESTING_WAVE_FIXTURES_H
 
-#include "kit/little_endian.h"
+#include "kit/files/little_endian.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 #ifndef VELMORA_KIT_BACKENDS_HEADLESS_H
 #define VELMORA_KIT_BACKENDS_HEADLESS_H
 
-#include "kit/controller_keys.h"
+#include "kit/backends/controller_keys.h"
 #include "platform/platform.h"
 
 #include <array>

@@ -6,9 +6,9 @@
 #include "kit/backend.h"
 #include "kit/backends/pulse_stream.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/mixer.h"
-#include "kit/sound_device.h"
-#include "kit/sound_feeder.h"
+#include "kit/sound/mixer.h"
+#include "kit/sound/sound_device.h"
+#include "kit/sound/sound_feeder.h"
 
 #include <atomic>
 #include <cstdio>

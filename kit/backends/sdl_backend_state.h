@@ -38,7 +38,7 @@ void SdlHandleEvent(const SDL_Event& event);
 
 // Sizes the hidden window at the desktop's whole-number scale, lowered
 // until it fits, and places it on the part of the primary monitor on the
-// screen (kit/window_place.h); returns the scale.
+// screen (kit/backends/window_place.h); returns the scale.
 // On Wayland sizes it in points for the output's scale (below).
 int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int height);
 

@@ -1,8 +1,8 @@
 // Game controllers through SDL's game controller layer, so its mapping
 // database and SDL_GAMECONTROLLERCONFIG both count; any number at once,
-// each read as the keyboard's keys (kit/controller_keys.h).
+// each read as the keyboard's keys (kit/backends/controller_keys.h).
+#include "kit/backends/controller_keys.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/controller_keys.h"
 #include "kit/log.h"
 
 #include <string>

@@ -22,12 +22,13 @@ std::string lockedSession;
 }  // namespace
 
 bool BackendClaimInstance() {
+    // The first of the backend's start: choosing the window's driver may
+    // talk to X11 already, and the window's opening does.
+    SdlX11CatchLostConnection();
     if (lockFile >= 0) return true;
     // Without a usable lock the game still runs: refusing to start over a
     // stray directory would be worse than a second copy, and the log keeps
     // itself from a second copy anyway.
-    // Choosing the window's driver may talk to X11 already.
-    SdlX11CatchLostConnection();
     LockEnvironment env = LockEnvironmentFromProcess();
     // Named after the session the window will open on, however it was chosen.
     if (const char* chosen = SdlChooseVideoPath()) env.videoDriver = chosen;

@@ -4,10 +4,10 @@
 // the largest whole scale the window holds, black around it; pacing to the
 // refresh.
 #include "kit/backend.h"
+#include "kit/backends/scaled_copy.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/frame_damage.h"
+#include "kit/frame/frame_damage.h"
 #include "kit/log.h"
-#include "kit/scaled_copy.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,8 @@
 // libdecor's plugins on disk. SDL is then told the driver, unless the
 // player's SDL_VIDEODRIVER already names one.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/video_path.h"
 #include "kit/log.h"
-#include "kit/video_path.h"
 
 #include <dirent.h>
 

@@ -2,7 +2,7 @@
 // short connection of our own: the outputs' modes and scales, whether the
 // compositor draws captions, the seat and its keyboard's keymap.
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/video_path.h"
+#include "kit/backends/video_path.h"
 
 #include <unistd.h>
 

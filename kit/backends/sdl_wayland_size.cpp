@@ -3,8 +3,8 @@
 // and held there, as tiling compositors float only windows whose least
 // and largest sizes are one, and offer no maximise button for them.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/window_scale.h"
 #include "kit/log.h"
-#include "kit/window_scale.h"
 
 namespace {
 

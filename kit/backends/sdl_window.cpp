@@ -34,38 +34,35 @@ bool EndedBeforeShown() {
     return true;
 }
 
-}  // namespace
-
-SdlWindowState& SdlWindow() {
-    static SdlWindowState state;
-    return state;
-}
-
-bool BackendOpenWindow(int width, int height) {
-    SdlWindowState& state = SdlWindow();
-    if (EndedBeforeShown()) return false;
+// The class the desktop knows the window by, and the hints SDL reads as it
+// starts video.
+void SetClassAndHints() {
     // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
     // Read by SDL when it starts video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlWindowClass, 1);
     // The kit's own handlers see SIGINT, SIGTERM and SIGHUP (sdl_quit_signals.cpp).
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    SdlX11CatchLostConnection();
     SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
+}
+
+// SDL's video on the chosen driver; the driver, or nullptr (logged) when
+// it shows no window or a quit signal came meanwhile.
+const char* StartVideo() {
     SdlChooseVideoPath();
     SdlLogVideoPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogLine("no display: SDL video cannot start (%s); %s", SDL_GetError(),
                 SdlDisplaySettings().c_str());
-        return false;
+        return nullptr;
     }
-    if (EndedBeforeShown()) return false;
+    if (EndedBeforeShown()) return nullptr;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!ShowsAWindow(driver)) {
         LogLine("no display: SDL found only its \"%s\" video driver, which shows no window; %s",
                 driver ? driver : "(none)", SdlDisplaySettings().c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return nullptr;
     }
     SdlCheckInstanceSession(driver);
     // On X11 frames go straight to the window's own surface, so no GL
@@ -73,29 +70,35 @@ bool BackendOpenWindow(int width, int height) {
     // hints. SDL 2's Wayland driver has no such surface and needs its GL one.
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    return driver;
+}
+
+// A fixed size, opened hidden so that the window manager finds the icon,
+// the decoration hints, the scaled size and the place in order when it
+// first sees the window.
+bool CreateHiddenWindow(SdlWindowState& state, const char* driver, int width, int height) {
     state = SdlWindowState();
     // On Wayland the window's size is in points, and the kit draws in the
     // pixels of its output's scale.
     state.inPixels = std::strcmp(driver, "wayland") == 0;
-    // A fixed size, opened hidden so that the window manager finds the icon,
-    // the decoration hints, the scaled size and the place in order when it
-    // first sees the window.
     state.window = SDL_CreateWindow(
         "", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
         SDL_WINDOW_HIDDEN | (state.inPixels ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
-    if (!state.window) {
-        LogLine("the window cannot be created (%s)", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
-    int windowWidth = width * scale, windowHeight = height * scale;
-    if (EndedBeforeShown()) return false;
+    if (state.window) return true;
+    LogLine("the window cannot be created (%s)", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+void DressAndShow(const SdlWindowState& state, int width, int height) {
     SdlX11KeepResourcesSmall(state.window);
     SdlSetWindowIcon(state.window);
     SdlSetDecorationHints(state.window);
     SDL_ShowWindow(state.window);
     if (state.inPixels) SdlHoldWaylandWindowSize(state.window, width, height);
+}
+
+void TakeInput(SdlWindowState& state) {
     state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (state.cursor) SDL_SetCursor(state.cursor);
     SDL_ShowCursor(SDL_ENABLE);
@@ -106,14 +109,33 @@ bool BackendOpenWindow(int width, int height) {
     state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
     state.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
-    // The window shows its black drawing surface at once, while the game
-    // is still loading; the first present then only sends what it drew.
+}
+
+// The window shows its black drawing surface at once, while the game is
+// still loading; the first present then only sends what it drew.
+void ShowFirstBlackFrame() {
     bool fresh = false;
     if (SDL_Surface* surface = SdlDrawingSurface(&fresh)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         const SDL_Rect all{0, 0, surface->w, surface->h};
         if (SdlShowDrawingSurface(&all, 1)) SdlNoteFrameShown();
     }
+}
+
+}  // namespace
+
+bool BackendOpenWindow(int width, int height) {
+    SdlWindowState& state = SdlWindow();
+    if (EndedBeforeShown()) return false;
+    SetClassAndHints();
+    const char* driver = StartVideo();
+    if (!driver || !CreateHiddenWindow(state, driver, width, height)) return false;
+    const int scale = SdlSizeAndPlaceWindow(state.window, driver, width, height);
+    int windowWidth = width * scale, windowHeight = height * scale;
+    if (EndedBeforeShown()) return false;
+    DressAndShow(state, width, height);
+    TakeInput(state);
+    ShowFirstBlackFrame();
     // A fractional scale may leave a pixel to spare beside the picture.
     if (state.inPixels) SDL_GL_GetDrawableSize(state.window, &windowWidth, &windowHeight);
     const int hz = RefreshHz(state.window);

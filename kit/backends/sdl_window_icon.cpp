@@ -1,9 +1,9 @@
 // The window's icon, for task bars, alt-tab and docks that read it from the
 // window rather than from the desktop entry.
 #include "kit/backends/sdl_window_look.h"
-#include "kit/image_decode.h"
+#include "kit/draw/picture.h"
+#include "kit/files/image_decode.h"
 #include "kit/log.h"
-#include "kit/picture.h"
 
 #include <string>
 

@@ -1,11 +1,12 @@
 // The window's size and place: a whole-number scale from the desktop's
 // setting, lowered until the window fits, and centred on the part of the
-// primary monitor on the screen (kit/window_place.h); on Wayland the
+// primary monitor on the screen (kit/backends/window_place.h); on Wayland the
 // output's scale.
 #include "kit/backends/sdl_backend_state.h"
+#include "kit/backends/sdl_desktop_scale.h"
+#include "kit/backends/window_place.h"
+#include "kit/backends/window_scale.h"
 #include "kit/log.h"
-#include "kit/window_place.h"
-#include "kit/window_scale.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 // What the X11 desktop says that SDL does not pass on: the resource
 // database (Xft.dpi) and the RandR 1.5 monitors, which SDL 2 merges into
 // one display when they share an output.
+#include "kit/backends/cursor_resources.h"
 #include "kit/backends/sdl_backend_state.h"
-#include "kit/cursor_resources.h"
 #include "kit/log.h"
 
 #if VELMORA_WITH_X11

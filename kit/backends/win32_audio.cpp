@@ -3,7 +3,7 @@
 // silently; the kit's device thread alone waits on waveOut.
 #include "kit/backend.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/mixer.h"
+#include "kit/sound/mixer.h"
 
 #include <mmsystem.h>
 

@@ -3,7 +3,7 @@
 // aware, lowered until the window with its frame fits the work area.
 // The newer calls are looked up, so that Vista and 7 still start.
 #include "kit/backends/win32_backend_state.h"
-#include "kit/window_scale.h"
+#include "kit/backends/window_scale.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // section of the client area's size and blitted to the window; pacing to
 // the refresh. The DIB keeps the picture for WM_PAINT.
 #include "kit/backend.h"
+#include "kit/backends/scaled_copy.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/frame_ops.h"
+#include "kit/draw/rect.h"
 #include "kit/log.h"
-#include "kit/scaled_copy.h"
 
 #include <cstring>
 

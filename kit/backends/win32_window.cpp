@@ -102,11 +102,6 @@ std::wstring Utf8ToWide(const char* utf8) {
 
 }  // namespace
 
-Win32WindowState& Win32Window() {
-    static Win32WindowState state;
-    return state;
-}
-
 bool BackendOpenWindow(int width, int height) {
     Win32WindowState& state = Win32Window();
     if (!RegisterWindowClass()) {

@@ -1,10 +1,10 @@
 // XInput controllers, up to four, read as keys through the same mapping as
-// SDL's (kit/controller_keys.h). XInput gives nothing to wait on, so a kit
+// SDL's (kit/backends/controller_keys.h). XInput gives nothing to wait on, so a kit
 // thread reads it and wakes the game's thread only when the keys a
 // controller holds change, or one comes or goes: a resting stick that
 // trembles inside its dead zone wakes nobody.
+#include "kit/backends/controller_keys.h"
 #include "kit/backends/win32_backend_state.h"
-#include "kit/controller_keys.h"
 #include "kit/log.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "kit/backends/headless.h"
-#include "kit/frame_record.h"
+#include "kit/frame/frame_record.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"

@@ -1,5 +1,5 @@
 #include "assets/assets.h"
-#include "kit/frame_record.h"
+#include "kit/frame/frame_record.h"
 #include "kit/kit_state.h"
 #include "match/board.h"
 #include "platform/platform.h"

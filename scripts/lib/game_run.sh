@@ -10,6 +10,18 @@ velmora_class=D123987X
 # What the script's own start_game DIR sets: the game's pid.
 game_pid=""
 
+# slower_if_sanitized PROGRAM PLAIN SANITIZED: prints SANITIZED when PROGRAM
+# is a sanitizer build, which starts, runs and ends a few times slower on a
+# busy machine, else PLAIN: the build without them holds the plain bound.
+slower_if_sanitized() {
+    if ldd "$1" 2>/dev/null | grep -qE 'lib[at]san'; then echo "$3"; else echo "$2"; fi
+}
+
+# For env: the sanitizer build's options without its leak check, for the
+# cases whose libraries keep memory to the end beyond any suppression.
+# shellcheck disable=SC2034 # for the scripts that source this
+no_leak_check="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # The game's surroundings for a test run: its own runtime folder (so the
 # single-copy lock is the test's alone), X11 and a sound device that plays
 # nothing but pulls samples like a real one.

@@ -1,7 +1,7 @@
 // Writes the picture whose blend runs would cost most: a side x side PNG whose
 // alpha changes at every pixel. Tiny as a file, enormous as runs.
 // Usage: alternating_alpha_png SIDE OUT.png
-#include "kit/png_write.h"
+#include "kit/files/png_write.h"
 
 #include <cstdint>
 #include <cstdlib>

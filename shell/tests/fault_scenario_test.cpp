@@ -96,7 +96,7 @@ struct AssetFault {
 
 TEST(BrokenAssets, EachFaultBlanksOnlyWhatNeedsThatFileAndIsLogged) {
     // The headless kit has no audio device, so the music is refused before
-    // its file is read; broken sound files are tested in kit/tests/sound_file_test.
+    // its file is read; broken sound files are tested in kit/sound/tests/sound_file_test.
     // clang-format off
     const AssetFault faults[] = {
         {"title.png missing", "title.png", Absent, {"sozai/title.png: missing"}, {kTitlePicture}},

@@ -1,7 +1,7 @@
 // The whole game over long random key scripts, held and not: every tick
 // shows the same frame either way, and the ticks that pass held are exactly
 // those that follow kSteadyPasses passes alike in keys and frame.
-#include "kit/frame_hold.h"
+#include "kit/frame/frame_hold.h"
 #include "platform/key_codes.h"
 #include "testing/environment.h"
 #include "testing/lcg.h"

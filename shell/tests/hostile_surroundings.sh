@@ -10,10 +10,8 @@ set -u
 . "$(dirname "$0")/../../scripts/lib/real_window.sh"
 expect_arguments "PATH/TO/velmora REPO_ROOT PATH/TO/alternating_alpha_png" "$@"
 velmora=$(realpath "$1")
-# The sanitizer build ends a few times slower on a busy machine; the build
-# without them holds the second.
-slow=1 within="a second"
-ldd "$velmora" | grep -q libasan && slow=3 within="3 s (the sanitizer build)"
+slow=$(slower_if_sanitized "$velmora" 1 3)
+within=$(slower_if_sanitized "$velmora" "a second" "3 s (the sanitizer build)")
 root=$(realpath "$2")
 make_png=$(realpath "$3")
 need_tools "xvfb xdotool x11-utils imagemagick" Xvfb xdotool xdpyinfo /usr/bin/import "$convert"

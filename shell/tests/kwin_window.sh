@@ -136,8 +136,7 @@ while read -r scale points; do
     name="scale$scale"
     start_kwin "$scale"
     dir=$(game_dir "$name" "$root")
-    (cd "$dir" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$velmora" >stderr.txt 2>&1) &
+    (cd "$dir" && exec env "$no_leak_check" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
     wait_for_line "$dir/Log.txt" "first picture shown" 15 "$game_pid" ||

@@ -22,9 +22,7 @@ root=$(realpath "$2")
 probe=$(realpath "$3")
 read -r held_tries early_tries lost_tries logout_tries <<<"${QUIT_RACE_TRIES:-24 8 8 8}"
 side_by_side=3
-# The sanitizer build starts and ends a few times slower.
-limit_ms=1000
-ldd "$velmora" | grep -q libasan && limit_ms=2500
+limit_ms=$(slower_if_sanitized "$velmora" 1000 2500)
 
 need_tools "xvfb xdotool" Xvfb xdotool
 make_work velmora-quit-races
@@ -67,7 +65,7 @@ verdict() {
     local try=$1 what=$2 outcome=$3 log="$work/$1/Log.txt" last
     last=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r')
     read -r how status ms <<<"$outcome"
-    if [ "$how" != exit ] || [ "$status" != 0 ] || [ "${ms:-99999}" -gt $limit_ms ]; then
+    if [ "$how" != exit ] || [ "$status" != 0 ] || [ "${ms:-99999}" -gt "$limit_ms" ]; then
         echo "FAIL $what: ended '$outcome' (want 'exit 0' within $limit_ms ms); last line: $last"
     elif ! LC_ALL=C grep -qvP '^[0-9]+:\t*[^\t].*\r$' "$log" 2>/dev/null && [ -s "$log" ] &&
         { [[ $last == *"kit ended" ]] || grep -aq "the kit does not start" "$log"; }; then

@@ -66,10 +66,9 @@ start_game() {
     focus "$window" 2>/dev/null
 }
 
-# Under a sanitizer the game runs several times slower: VELMORA_SLOW=N
-# gives its end N times as long, and the music's place after a loss N
-# seconds either way (the build without them holds the bounds).
-slow=${VELMORA_SLOW:-1}
+# Its end may take `slow` times as long, and the music's place after a loss
+# may be off by `slow` seconds either way; VELMORA_SLOW=N sets it by hand.
+slow=${VELMORA_SLOW:-$(slower_if_sanitized "$velmora" 1 5)}
 
 # end_game NAME SECONDS: Esc, then the game must be gone with 0 within SECONDS.
 end_game() {

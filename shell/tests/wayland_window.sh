@@ -74,8 +74,7 @@ start_game() {
     # Under the sanitizer build leaks are not looked for here: Mesa, libdecor
     # and SDL's Wayland driver keep some to the end, Mesa's in a driver it
     # unloads before LeakSanitizer could name it for a suppression.
-    (cd "$dir" && exec env "${@:2}" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$velmora" >stderr.txt 2>&1) &
+    (cd "$dir" && exec env "${@:2}" "$no_leak_check" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
     wait_for_line "$dir/Log.txt" "first picture shown" 10 "$game_pid" ||

@@ -169,10 +169,7 @@ pass "two monitors on one output: the window is centred on the primary one, left
 # --- The X server goes away under the running game.
 monitor_log="$dir/Log.txt"
 kill "$hidpi_xvfb"
-# The sanitizer build on a busy machine was seen to take longer than the
-# second the build without them holds.
-lost_s=1
-ldd "$velmora" | grep -q libasan && lost_s=3
+lost_s=$(slower_if_sanitized "$velmora" 1 3)
 wait_end "$game_pid" "$lost_s" || fail "the game still runs $lost_s s after its X server went away"
 [ "$end_status" -eq 0 ] || fail "after the X server went away the game exited with $end_status"
 grep -aq "terminate called" "$dir/stderr.txt" && fail "the game aborted: $(tail -n 2 "$dir/stderr.txt")"

@@ -1,6 +1,6 @@
 #include "tools/asset_gen/canvas.h"
 
-#include "kit/png_write.h"
+#include "kit/files/png_write.h"
 #include "tools/asset_gen/det_math.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // velmora-check-assets DIR: fails when an asset in DIR would not fit the
 // places the game draws it, or the tune would not load or play well.
-#include "kit/little_endian.h"
+#include "kit/files/little_endian.h"
 #include "tools/asset_gen/loudness.h"
 
 #include <png.h>

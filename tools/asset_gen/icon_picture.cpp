@@ -1,6 +1,6 @@
 #include "tools/asset_gen/icon_picture.h"
 
-#include "kit/png_write.h"
+#include "kit/files/png_write.h"
 #include "tools/asset_gen/det_math.h"
 #include "tools/asset_gen/disc.h"
 #include "tools/asset_gen/shading.h"

@@ -1,6 +1,6 @@
 #include "tools/asset_gen/wav_write.h"
 
-#include "kit/little_endian.h"
+#include "kit/files/little_endian.h"
 
 #include <cstdio>
 

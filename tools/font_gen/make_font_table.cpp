@@ -1,6 +1,6 @@
-// Writes the kit's compiled-in CP932 font (see kit/font_table.h) from GNU
+// Writes the kit's compiled-in CP932 font (see kit/draw/font_table.h) from GNU
 // Unifont .hex files: make_font_table OUT.cpp FONT.hex [FALLBACK.hex...]
-#include "kit/font_table.h"
+#include "kit/draw/font_table.h"
 #include "kit/text_encoding.h"
 #include "tools/font_gen/cp932_code_point.h"
 #include "tools/font_gen/hex_font.h"
@@ -76,7 +76,7 @@ bool Write(const std::string& path, const Tables& tables) {
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (!out) return false;
     std::fprintf(out, "// Made by scripts/font_table.sh from GNU Unifont; not to be edited.\n");
-    std::fprintf(out, "#include \"kit/font_table.h\"\n\n");
+    std::fprintf(out, "#include \"kit/draw/font_table.h\"\n\n");
     std::fprintf(out, "const uint8_t kFontNarrowRows[256][kGlyphHeight] = {\n");
     for (const auto& glyph : tables.narrowRows) {
         std::fprintf(out, "{");

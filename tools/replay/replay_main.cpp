@@ -10,7 +10,7 @@
 // it also prints "shown: T DIGEST" for every present and "held: T DIGEST"
 // for every held tick, before the status. Exits 1 when the run did not end
 // in the tick the script's "end" names, 2 on bad arguments.
-#include "kit/png_write.h"
+#include "kit/files/png_write.h"
 #include "shell/game_main.h"
 #include "tools/replay/key_script.h"
 

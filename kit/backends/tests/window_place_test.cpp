@@ -1,0 +1,54 @@
+#include "kit/backends/window_place.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowPlace, TheMonitorCutToTheScreenAndItsWorkArea) {
+    struct Case {
+        const char* what;
+        PlaceRect monitor, screen, workArea, want;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"all known and inside",          {0, 0, 1920, 1080},    {0, 0, 1920, 1080}, {0, 32, 1920, 1048}, {0, 32, 1920, 1048}},
+        {"past the root's right edge",    {1920, 0, 1920, 1080}, {0, 0, 2560, 1440}, {0, 0, 0, 0},        {1920, 0, 640, 1080}},
+        {"wholly beyond the root",        {3000, 0, 800, 600},   {0, 0, 2560, 1440}, {0, 0, 0, 0},        {0, 0, 2560, 1440}},
+        {"a work area elsewhere ignored", {0, 0, 1920, 1080},    {0, 0, 3840, 1080}, {1920, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"no screen known",               {100, 100, 800, 600},  {0, 0, 0, 0},       {0, 0, 0, 0},        {100, 100, 800, 600}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PlaceRect got = UsableArea(c.monitor, c.screen, c.workArea);
+        EXPECT_EQ(got.x, c.want.x) << c.what;
+        EXPECT_EQ(got.y, c.want.y) << c.what;
+        EXPECT_EQ(got.w, c.want.w) << c.what;
+        EXPECT_EQ(got.h, c.want.h) << c.what;
+    }
+}
+
+TEST(WindowPlace, CentredOnTheAreaKeptOnTheScreenCaptionInReach) {
+    struct Case {
+        const char* what;
+        PlaceRect area, screen;
+        int w, h;
+        PlacePoint want;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"centred on the area",            {0, 32, 1920, 1048},  {0, 0, 1920, 1080}, 648, 512, {636, 300}},
+        {"a monitor's visible part",       {1920, 0, 640, 1080}, {0, 0, 2560, 1440}, 648, 512, {1912, 284}},
+        {"a tiny monitor bottom right",    {2000, 1000, 560, 440}, {0, 0, 2560, 1440}, 648, 512, {1912, 928}},
+        {"a screen smaller than it",       {0, 0, 320, 240},     {0, 0, 320, 240},   648, 512, {0, 0}},
+        {"below a panel, screen too small", {0, 24, 600, 456},   {0, 0, 600, 480},   648, 512, {0, 24}},
+        {"just fits the area",             {0, 0, 648, 512},     {0, 0, 648, 512},   648, 512, {0, 0}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PlacePoint got = PlaceWindow(c.area, c.screen, c.w, c.h);
+        EXPECT_EQ(got.x, c.want.x) << c.what;
+        EXPECT_EQ(got.y, c.want.y) << c.what;
+    }
+}
+
+}  // namespace
