@@ -6,6 +6,7 @@ hand, and the whole workspace in its own pixels through ScreenShot2.
 Usage: kwin_session.py xwayland FIRST LAST NUMBER_FILE KWIN ARG...
        kwin_session.py key EVDEV_CODE HOLD_SECONDS
        kwin_session.py shot OUT.rgba    (prints WIDTH HEIGHT)
+       kwin_session.py has-shot         (exit 0 where KWin offers screenshots)
 
 xwayland takes the first free X display number in FIRST..LAST (its lock
 file made, both its sockets bound, as an X server would), writes it to
@@ -118,6 +119,17 @@ def key(code, hold):
     sock.close()
 
 
+def has_shot():
+    """KWin 6 offers ScreenShot2 only while it composites with OpenGL."""
+    import dbus
+    try:
+        xml = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
+                             "org.freedesktop.DBus.Introspectable").Introspect()
+    except dbus.exceptions.DBusException:
+        return False
+    return "org.kde.KWin.ScreenShot2" in xml
+
+
 def shot(out):
     import dbus
     bus = dbus.SessionBus()
@@ -140,6 +152,8 @@ if __name__ == "__main__":
         xwayland(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5:])
     elif len(sys.argv) == 4 and sys.argv[1] == "key":
         key(int(sys.argv[2]), float(sys.argv[3]))
+    elif len(sys.argv) == 2 and sys.argv[1] == "has-shot":
+        sys.exit(0 if has_shot() else 1)
     elif len(sys.argv) == 3 and sys.argv[1] == "shot":
         shot(sys.argv[2])
     else:

@@ -62,6 +62,18 @@ on_cleanup stop_kwin
 start_kwin() {
     local range _
     stop_kwin
+    # KWin 6 takes its outputs' scale from its own configuration, not from
+    # --scale (which only sizes the mode): a 200 % session needs both.
+    mkdir -p "$HOME/.config"
+    "$python" - "$1" >"$HOME/.config/kwinoutputconfig.json" <<'PY'
+import json, sys
+scale = float(sys.argv[1])
+mode = {"width": round(1280 * scale), "height": round(720 * scale), "refreshRate": 60000}
+place = {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}
+json.dump([{"name": "outputs", "data": [{"connectorName": "Virtual-0", "mode": mode,
+                                          "scale": scale}]},
+           {"name": "setups", "data": [{"lidClosed": False, "outputs": [place]}]}], sys.stdout)
+PY
     range=${VELMORA_DISPLAYS:-300 399}
     # Deliberately split into two words.
     # shellcheck disable=SC2086
@@ -92,6 +104,14 @@ start_kwin() {
 kwin_shot() {
     shot_number=$((shot_number + 1))
     shot="$work/shot$shot_number.rgb"
+    # KWin 6 offers its screenshots only when it composites with OpenGL;
+    # where it shows Xwayland one for one, the X window's own pixels are
+    # what it shows.
+    if [ -n "$x_window" ] && ! "$python" "$here/kwin_session.py" has-shot; then
+        "$convert" "x:$x_window" -depth 8 "rgb:$shot" || return 1
+        shot_size=$(xwininfo -id "$x_window" | awk '/Width:/ {w = $2} /Height:/ {print w, $2}')
+        return 0
+    fi
     shot_size=$("$python" "$here/kwin_session.py" shot "$work/shot.bgra") || return 1
     "$convert" -size "${shot_size/ /x}" -depth 8 "bgra:$work/shot.bgra" -alpha off \
         -depth 8 "rgb:$shot"
@@ -135,16 +155,40 @@ printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
 while read -r scale points; do
     name="scale$scale"
     start_kwin "$scale"
+    pixels=$("$python" -c "print('%dx%d' % (round(1280 * $scale), round(720 * $scale)))")
+    # KWin 5 enlarges X windows itself, blurred, and Xwayland's monitor is
+    # the output in points; KWin 6 lets X11 programs scale themselves and
+    # Xwayland shows the output in its own pixels, with Xft.dpi set as
+    # Plasma sets it.
+    x_window=""
+    if xrandr --listmonitors | grep -q " $(echo "$pixels" | sed 's#x#/[0-9-]*x#')/"; then
+        path=x11
+        dpi=$("$python" -c "print(round(96 * $scale))")
+        echo "Xft.dpi: $dpi" | xrdb -merge || fail "$name: xrdb could not set Xft.dpi"
+    else
+        path=wayland
+    fi
     dir=$(game_dir "$name" "$root")
     (cd "$dir" && exec env "$no_leak_check" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
     track_pid "$game_pid"
     wait_for_line "$dir/Log.txt" "first picture shown" 15 "$game_pid" ||
         fail "$name: the title did not come within 15 s"
-    grep -q "video on wayland: the compositor resamples Xwayland's windows" "$dir/Log.txt" ||
-        fail "$name: Log.txt does not say native Wayland was chosen for KWin's resampling"
-    grep -q "scale 2 from the output's scale, $scale pixels to a point: $points points, 1280x960 pixels" \
-        "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, 1280x960 pixels"
+    if [ "$path" = wayland ]; then
+        grep -q "video on wayland: the compositor resamples Xwayland's windows" "$dir/Log.txt" ||
+            fail "$name: Log.txt does not say native Wayland was chosen for KWin's resampling"
+        grep -q "scale 2 from the output's scale, $scale pixels to a point: $points points, 1280x960 pixels" \
+            "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, 1280x960 pixels"
+    else
+        grep -q "video on x11: Xwayland shows the outputs in their own pixels" "$dir/Log.txt" ||
+            fail "$name: Log.txt does not say X11 was chosen where Xwayland shows $pixels one for one"
+        grep -q "scale 2 from Xft.dpi $dpi" "$dir/Log.txt" ||
+            fail "$name: Log.txt does not take scale 2 from Xft.dpi $dpi"
+        x_window=$(window_by_class "$velmora_class" 5) || true
+        [ -n "$x_window" ] || fail "$name: no X window of the game"
+        size=$(xwininfo -id "$x_window" | awk '/Width:/ {w = $2} /Height:/ {print w "x" $2}')
+        [ "$size" = 1280x960 ] || fail "$name: the X window is $size, not 1280x960"
+    fi
     grep -q "does not keep the window" "$dir/Log.txt" && fail "$name: KWin did not keep the fixed size"
     expected "$replay_dir/frame-1.png"
     await_picture "$name-title"
@@ -166,7 +210,7 @@ while read -r scale points; do
     [ "$end_status" -eq 0 ] || fail "$name: the game exited with $end_status after Esc"
     check_log_lines "$dir/Log.txt"
     read -r x y _ <<<"$found"
-    pass "$name: native Wayland chosen, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
+    pass "$name: $path chosen on $pixels, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
 done <<'EOF'
 2 640x480
 1.5 853x640
