@@ -27,7 +27,7 @@ if ! "$python" -c 'import dbus, numpy' 2>/dev/null || ! command -v dbus-daemon >
     echo "SKIP: python3-dbus, python3-numpy or dbus-daemon is missing; KWin's screenshots cannot be taken"
     exit 77
 fi
-need_tools "imagemagick" "$convert"
+need_tools "imagemagick" "$convert" import
 make_work velmora-kwin
 private_game_surroundings
 unset DISPLAY
@@ -46,6 +46,7 @@ on_cleanup stop_bus
 
 kwin_pid=""
 x_number=""
+nest_pid=""
 stop_kwin() {
     [ -n "$kwin_pid" ] || return 0
     kill "$kwin_pid" 2>/dev/null
@@ -54,24 +55,43 @@ stop_kwin() {
     # The display number's lock and socket were made for KWin, not by it.
     [ -n "$x_number" ] && rm -f "/tmp/.X$x_number-lock" "/tmp/.X11-unix/X$x_number"
     x_number=""
+    [ -n "$nest_pid" ] && kill "$nest_pid" 2>/dev/null && wait "$nest_pid" 2>/dev/null
+    nest_pid=""
 }
 on_cleanup stop_kwin
 
-# start_kwin SCALE: KWin on a virtual 1280 x 720 point output at SCALE,
-# with Xwayland on a free display number; WAYLAND_DISPLAY and DISPLAY set.
+# KWin's outputs: "virtual", its framebuffer read through ScreenShot2; or,
+# where KWin cannot composite with OpenGL (KWin 6 with no render node),
+# which leaves it without ScreenShot2, "nested": a window of an Xvfb of
+# ours, read from that Xvfb (in $nest).
+kwin_outputs=virtual
+nest=""
+
+# start_kwin SCALE: KWin on a 1280 x 720 point output at SCALE, with
+# Xwayland on a free display number; WAYLAND_DISPLAY and DISPLAY set.
 start_kwin() {
-    local range _
+    local range pixels output _
     stop_kwin
+    pixels=$("$python" -c "print('%dx%d' % (round(1280 * $1), round(720 * $1)))")
+    unset DISPLAY
+    output=(--virtual)
+    if [ "$kwin_outputs" = nested ]; then
+        xvfb_screen="${pixels}x24"
+        start_display || fail "no Xvfb for KWin's output"
+        nest=$DISPLAY
+        nest_pid=$xvfb_pid
+        output=(--x11-display "$nest")
+    fi
     # KWin 6 takes its outputs' scale from its own configuration, not from
     # --scale (which only sizes the mode): a 200 % session needs both.
     mkdir -p "$HOME/.config"
-    "$python" - "$1" >"$HOME/.config/kwinoutputconfig.json" <<'PY'
+    "$python" - "$1" "$kwin_outputs" >"$HOME/.config/kwinoutputconfig.json" <<'PY'
 import json, sys
 scale = float(sys.argv[1])
+name = {"virtual": "Virtual-0", "nested": "X11-0"}[sys.argv[2]]
 mode = {"width": round(1280 * scale), "height": round(720 * scale), "refreshRate": 60000}
 place = {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}
-json.dump([{"name": "outputs", "data": [{"connectorName": "Virtual-0", "mode": mode,
-                                          "scale": scale}]},
+json.dump([{"name": "outputs", "data": [{"connectorName": name, "mode": mode, "scale": scale}]},
            {"name": "setups", "data": [{"lidClosed": False, "outputs": [place]}]}], sys.stdout)
 PY
     range=${VELMORA_DISPLAYS:-300 399}
@@ -79,7 +99,7 @@ PY
     # shellcheck disable=SC2086
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$python" "$here/kwin_session.py" xwayland $range "$work/x-number" \
-        "$work/bin/kwin_wayland" --virtual --width 1280 --height 720 --scale "$1" \
+        "$work/bin/kwin_wayland" "${output[@]}" --width 1280 --height 720 --scale "$1" \
         --socket velmora-kwin --xwayland --xwayland-xauthority "$work/xauth" \
         >"$work/kwin-$1.log" 2>&1 &
     kwin_pid=$!
@@ -98,18 +118,30 @@ PY
     x_number=$(cat "$work/x-number")
     rm -f "$work/x-number"
     export WAYLAND_DISPLAY=velmora-kwin DISPLAY=":$x_number" XAUTHORITY="$work/xauth"
+    if [ "$kwin_outputs" = virtual ] && ! kwin_has_shot; then
+        echo "   KWin takes no screenshots on its virtual output here; nested in an Xvfb instead"
+        kwin_outputs=nested
+        start_kwin "$1"
+    fi
+}
+
+# kwin_has_shot: whether ScreenShot2 comes within 2 s of the start.
+kwin_has_shot() {
+    local _
+    for _ in $(seq 10); do
+        "$python" "$here/kwin_session.py" has-shot && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
 # kwin_shot: the workspace in its own pixels as raw RGB, $shot, $shot_size.
 kwin_shot() {
     shot_number=$((shot_number + 1))
     shot="$work/shot$shot_number.rgb"
-    # KWin 6 offers its screenshots only when it composites with OpenGL;
-    # where it shows Xwayland one for one, the X window's own pixels are
-    # what it shows.
-    if [ -n "$x_window" ] && ! "$python" "$here/kwin_session.py" has-shot; then
-        "$convert" "x:$x_window" -depth 8 "rgb:$shot" || return 1
-        shot_size=$(xwininfo -id "$x_window" | awk '/Width:/ {w = $2} /Height:/ {print w, $2}')
+    if [ "$kwin_outputs" = nested ]; then
+        import -display "$nest" -window root -depth 8 "rgb:$shot" || return 1
+        shot_size=$(DISPLAY=$nest xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}')
         return 0
     fi
     shot_size=$("$python" "$here/kwin_session.py" shot "$work/shot.bgra") || return 1
