@@ -121,10 +121,15 @@ def key(code, hold):
 
 def has_shot():
     """KWin 6 offers ScreenShot2 only while it composites with OpenGL."""
+    import logging
+
     import dbus
+    # dbus-python logs a failed introspection on its own; here it is an answer.
+    logging.getLogger("dbus.proxies").setLevel(logging.CRITICAL)
+    path = "/org/kde/KWin/ScreenShot2"
     try:
-        xml = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
-                             "org.freedesktop.DBus.Introspectable").Introspect()
+        proxy = dbus.SessionBus().get_object("org.kde.KWin", path, introspect=False)
+        xml = dbus.Interface(proxy, "org.freedesktop.DBus.Introspectable").Introspect()
     except dbus.exceptions.DBusException:
         return False
     return "org.kde.KWin.ScreenShot2" in xml

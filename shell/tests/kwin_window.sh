@@ -1,10 +1,12 @@
 #!/bin/bash
-# The game on KWin's own Wayland session, which enlarges Xwayland's windows
-# itself, blurred: started as a player's terminal starts it, without
-# SDL_VIDEODRIVER, the kit must choose native Wayland there. At 200 % and
-# at 150 % the workspace, taken by KWin in its own pixels, must hold
-# velmora-replay's frame enlarged twice, pixel for pixel, filling the
-# window; Down moves the cursor (KWin's fake input) and Esc ends with 0.
+# The game on KWin's own Wayland session at 200 % and at 150 %, started as
+# a player's terminal starts it, without SDL_VIDEODRIVER. Where X11
+# programs are "scaled by the system", KWin enlarges Xwayland's windows,
+# blurred, and the kit must choose native Wayland; where they scale
+# themselves, Xwayland shows the output in its own pixels and X11 is right.
+# Either way the workspace, in KWin's own pixels, must hold velmora-replay's
+# frame enlarged twice, pixel for pixel, filling the window; Down moves the
+# cursor (KWin's fake input) and Esc ends with 0.
 # Usage: kwin_window.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT
 # (exit 0 = pass, 77 = skipped: no KWin, no D-Bus for Python, or KWin
 # cannot start on this machine)
@@ -67,10 +69,12 @@ on_cleanup stop_kwin
 kwin_outputs=virtual
 nest=""
 
-# start_kwin SCALE: KWin on a 1280 x 720 point output at SCALE, with
-# Xwayland on a free display number; WAYLAND_DISPLAY and DISPLAY set.
+# start_kwin SCALE X11: KWin on a 1280 x 720 point output at SCALE, with
+# Xwayland on a free display number, X11 programs "scaled by the system"
+# (X11=system: KWin enlarges them) or scaling themselves (X11=themselves:
+# Xwayland in the output's own pixels); WAYLAND_DISPLAY and DISPLAY set.
 start_kwin() {
-    local range pixels output _
+    local range pixels output themselves=false _
     stop_kwin
     pixels=$("$python" -c "print('%dx%d' % (round(1280 * $1), round(720 * $1)))")
     unset DISPLAY
@@ -94,6 +98,14 @@ place = {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "prior
 json.dump([{"name": "outputs", "data": [{"connectorName": name, "mode": mode, "scale": scale}]},
            {"name": "setups", "data": [{"lidClosed": False, "outputs": [place]}]}], sys.stdout)
 PY
+    # The setting as Plasma writes it: KWin 5 reads Xwayland's scale from
+    # kwinrc, KWin 6 whether X11 programs scale themselves from kdeglobals.
+    rm -f "$HOME/.config/kwinrc"
+    if [ "$2" = themselves ]; then
+        themselves=true
+        printf '[Xwayland]\nScale=%s\n' "$1" >"$HOME/.config/kwinrc"
+    fi
+    printf '[KScreen]\nXwaylandClientsScale=%s\n' "$themselves" >"$HOME/.config/kdeglobals"
     range=${VELMORA_DISPLAYS:-300 399}
     # Deliberately split into two words.
     # shellcheck disable=SC2086
@@ -121,7 +133,7 @@ PY
     if [ "$kwin_outputs" = virtual ] && ! kwin_has_shot; then
         echo "   KWin takes no screenshots on its virtual output here; nested in an Xvfb instead"
         kwin_outputs=nested
-        start_kwin "$1"
+        start_kwin "$1" "$2"
     fi
 }
 
@@ -183,23 +195,27 @@ printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
 (cd "$replay_dir" && "$replay" keys.txt .) >"$replay_dir/out.txt" 2>&1 ||
     { cat "$replay_dir/out.txt"; fail "velmora-replay failed"; }
 
-# The cases: KWin's scale, and the window's size in points it must get.
-while read -r scale points; do
-    name="scale$scale"
-    start_kwin "$scale"
+# The cases: KWin's scale, how X11 programs are scaled, and the window's
+# size in points it must get natively. Where KWin enlarges X windows the
+# kit must go native; where Xwayland shows the output in its own pixels,
+# X11 is sharp, with Xft.dpi set as Plasma sets it, in a 1280 x 960 window.
+while read -r scale x11 points; do
+    name="scale$scale-$x11"
+    start_kwin "$scale" "$x11"
     pixels=$("$python" -c "print('%dx%d' % (round(1280 * $scale), round(720 * $scale)))")
-    # KWin 5 enlarges X windows itself, blurred, and Xwayland's monitor is
-    # the output in points; KWin 6 lets X11 programs scale themselves and
-    # Xwayland shows the output in its own pixels, with Xft.dpi set as
-    # Plasma sets it.
-    x_window=""
-    if xrandr --listmonitors | grep -q " $(echo "$pixels" | sed 's#x#/[0-9-]*x#')/"; then
+    monitor=$(xrandr --listmonitors | awk 'NR == 2 {print $3}' | sed 's#/[0-9-]*##g; s#+.*##')
+    if [ "$x11" = themselves ]; then
+        [ "$monitor" = "$pixels" ] ||
+            fail "$name: Xwayland's monitor is $monitor, not the output's $pixels pixels: KWin did not let X11 programs scale themselves"
         path=x11
         dpi=$("$python" -c "print(round(96 * $scale))")
         echo "Xft.dpi: $dpi" | xrdb -merge || fail "$name: xrdb could not set Xft.dpi"
     else
+        [ "$monitor" != "$pixels" ] ||
+            fail "$name: Xwayland's monitor is the output's $pixels pixels: KWin does not scale X windows itself"
         path=wayland
     fi
+    x_window=""
     dir=$(game_dir "$name" "$root")
     (cd "$dir" && exec env "$no_leak_check" "$velmora" >stderr.txt 2>&1) &
     game_pid=$!
@@ -244,6 +260,8 @@ while read -r scale points; do
     read -r x y _ <<<"$found"
     pass "$name: $path chosen on $pixels, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
 done <<'EOF'
-2 640x480
-1.5 853x640
+2 system 640x480
+1.5 system 853x640
+2 themselves -
+1.5 themselves -
 EOF
