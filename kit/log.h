@@ -21,6 +21,7 @@
 //   "window open: WxH on SDL's D driver"  sdl_window.cpp  perf.sh, wayland_window.sh
 //   "scale N from the output's scale, R pixels to a point: WxH points, WxH pixels"
 //                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh
+//   "scale N from Xft.dpi N" sdl_desktop_scale.cpp  kwin_window.sh
 //   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
 //                                               caption"), kwin_window.sh
 //   "... no caption ..."     video_path.cpp     wayland_window.sh

@@ -36,6 +36,12 @@ PointsLayout LayoutInPoints(int width, int height, double ratio) {
     const auto points = [ratio](int pixels) {
         int p = std::max(1, static_cast<int>(pixels / ratio));
         while (std::lround(p * ratio) < pixels) ++p;
+        // Where p points are no whole number of pixels each compositor
+        // rounds its own way (KWin 6 cuts 1279.5 to 1279, resampling the
+        // window); a point more that is whole, a spare pixel, is shown one
+        // for one by all.
+        const auto whole = [](double x) { return std::fabs(x - std::round(x)) < 1e-6; };
+        if (!whole(p * ratio) && whole((p + 1) * ratio) && (p + 1) * ratio - pixels <= 1) ++p;
         return p;
     };
     return PointsLayout{scale, points(width * scale), points(height * scale)};

@@ -196,10 +196,11 @@ printf '1 save\n3 Down\n5 save\n' >"$replay_dir/keys.txt"
     { cat "$replay_dir/out.txt"; fail "velmora-replay failed"; }
 
 # The cases: KWin's scale, how X11 programs are scaled, and the window's
-# size in points it must get natively. Where KWin enlarges X windows the
+# size natively, in points and in pixels (a spare pixel where no whole
+# number of points is 1280 x 960 pixels). Where KWin enlarges X windows the
 # kit must go native; where Xwayland shows the output in its own pixels,
 # X11 is sharp, with Xft.dpi set as Plasma sets it, in a 1280 x 960 window.
-while read -r scale x11 points; do
+while read -r scale x11 points window; do
     name="scale$scale-$x11"
     start_kwin "$scale" "$x11"
     pixels=$("$python" -c "print('%dx%d' % (round(1280 * $scale), round(720 * $scale)))")
@@ -225,8 +226,8 @@ while read -r scale x11 points; do
     if [ "$path" = wayland ]; then
         grep -q "video on wayland: the compositor resamples Xwayland's windows" "$dir/Log.txt" ||
             fail "$name: Log.txt does not say native Wayland was chosen for KWin's resampling"
-        grep -q "scale 2 from the output's scale, $scale pixels to a point: $points points, 1280x960 pixels" \
-            "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, 1280x960 pixels"
+        grep -q "scale 2 from the output's scale, $scale pixels to a point: $points points, $window pixels" \
+            "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, $window pixels"
     else
         grep -q "video on x11: Xwayland shows the outputs in their own pixels" "$dir/Log.txt" ||
             fail "$name: Log.txt does not say X11 was chosen where Xwayland shows $pixels one for one"
@@ -234,15 +235,21 @@ while read -r scale x11 points; do
             fail "$name: Log.txt does not take scale 2 from Xft.dpi $dpi"
         x_window=$(window_by_class "$velmora_class" 5) || true
         [ -n "$x_window" ] || fail "$name: no X window of the game"
-        size=$(xwininfo -id "$x_window" | awk '/Width:/ {w = $2} /Height:/ {print w "x" $2}')
-        [ "$size" = 1280x960 ] || fail "$name: the X window is $size, not 1280x960"
+        # KWin 5 rounds the window it keeps in points: a pixel more is spare.
+        window=$(xwininfo -id "$x_window" | awk '/Width:/ {w = $2} /Height:/ {print w "x" $2}')
+        case $window in
+            128[01]x96[01]) ;;
+            *) fail "$name: the X window is $window, not 1280x960" ;;
+        esac
     fi
     grep -q "does not keep the window" "$dir/Log.txt" && fail "$name: KWin did not keep the fixed size"
     expected "$replay_dir/frame-1.png"
     await_picture "$name-title"
-    # Every pixel just outside the picture is KWin's frame: no black margin.
-    [ "$(echo "$found" | cut -d' ' -f4)" = 0 ] ||
-        fail "$name: black beside the picture inside the window ($found)"
+    # Every pixel just outside the picture is KWin's frame, but for the
+    # spare pixels: no black margin.
+    spare=$(("${window%x*}" - 1280 + "${window#*x}" - 960))
+    [ "$(echo "$found" | cut -d' ' -f4)" -le $((spare * 1280)) ] ||
+        fail "$name: black beside the picture inside the window ($found, spare $spare)"
     "$python" "$here/kwin_session.py" key 108 "$hold_s" || fail "$name: KWin took no key"
     expected "$replay_dir/frame-5.png"
     # KWin may give a window shown a moment ago the keyboard only later (the
@@ -260,8 +267,8 @@ while read -r scale x11 points; do
     read -r x y _ <<<"$found"
     pass "$name: $path chosen on $pixels, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
 done <<'EOF'
-2 system 640x480
-1.5 system 853x640
-2 themselves -
-1.5 themselves -
+2 system 640x480 1280x960
+1.5 system 854x640 1281x960
+2 themselves - 1280x960
+1.5 themselves - 1280x960
 EOF

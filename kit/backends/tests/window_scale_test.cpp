@@ -135,7 +135,7 @@ TEST(WindowScale, FractionalOutputsGetTheWholeScaleTheyRoundTo) {
     const Case cases[] = {
         {1.0,  1, 640, 480, 0},
         {1.25, 1, 512, 384, 0},
-        {1.5,  2, 853, 640, 0},   // 853 points are 1279.5 pixels, which SDL rounds up
+        {1.5,  2, 854, 640, 1},   // 853 points would be 1279.5 pixels, rounded as it comes
         {1.75, 2, 732, 549, 1},   // no whole number of points is 1280 pixels
         {2.0,  2, 640, 480, 0},
         {2.5,  3, 768, 576, 0},
