@@ -207,13 +207,13 @@ while read -r scale x11 points window; do
     monitor=$(xrandr --listmonitors | awk 'NR == 2 {print $3}' | sed 's#/[0-9-]*##g; s#+.*##')
     if [ "$x11" = themselves ]; then
         [ "$monitor" = "$pixels" ] ||
-            fail "$name: Xwayland's monitor is $monitor, not the output's $pixels pixels: KWin did not let X11 programs scale themselves"
+            fail "$name: Xwayland's monitor is $monitor, not $pixels: X11 programs not left to scale"
         path=x11
         dpi=$("$python" -c "print(round(96 * $scale))")
         echo "Xft.dpi: $dpi" | xrdb -merge || fail "$name: xrdb could not set Xft.dpi"
     else
         [ "$monitor" != "$pixels" ] ||
-            fail "$name: Xwayland's monitor is the output's $pixels pixels: KWin does not scale X windows itself"
+            fail "$name: Xwayland's monitor is the output's $pixels pixels: KWin enlarges no X window"
         path=wayland
     fi
     x_window=""
@@ -230,7 +230,7 @@ while read -r scale x11 points window; do
             "$dir/Log.txt" || fail "$name: Log.txt does not give the window $points points, $window pixels"
     else
         grep -q "video on x11: Xwayland shows the outputs in their own pixels" "$dir/Log.txt" ||
-            fail "$name: Log.txt does not say X11 was chosen where Xwayland shows $pixels one for one"
+            fail "$name: Log.txt does not say X11 was chosen where Xwayland shows $pixels as it is"
         grep -q "scale 2 from Xft.dpi $dpi" "$dir/Log.txt" ||
             fail "$name: Log.txt does not take scale 2 from Xft.dpi $dpi"
         x_window=$(window_by_class "$velmora_class" 5) || true
