@@ -8,7 +8,7 @@
 # and the fuzzers run under nice, so that the tests, some of which play
 # sound or wait on windows in real time, keep the cores they wait for. One
 # build's tests run at a time, with every core; the music recorded through
-# real sound servers comes last, alone. Each step's output goes to
+# real sound servers comes last, its cases side by side. Each step's output goes to
 # build-logs/STEP.log and is shown once the step ends, with its time.
 #
 # Another build is one line of `variants`: its folder, its CMake options,
@@ -32,7 +32,7 @@ mkdir -p "$logs"
 tsan_tests='^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
 
 # The music recorded through real sound servers, which a busy machine
-# keeps from running in time: alone, once every build and fuzzer is done.
+# keeps from running in time: once every build and fuzzer is done.
 sound_tests='^real_sound_'
 
 # folder;CMake options;ctest arguments;targets (each split at spaces; a
