@@ -19,7 +19,10 @@ start_display() {
     # shellcheck disable=SC2086
     [ -n "${VELMORA_DISPLAYS:-}" ] && set -- $VELMORA_DISPLAYS
     if [ $# -eq 0 ]; then
-        # Xvfb writes the number it took once it is ready.
+        # Xvfb writes the number it took once it is ready. The file is
+        # emptied here, not by the background command's own redirection,
+        # which may come after the wait below has read the last server's.
+        : >"$work/display"
         Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$xvfb_screen" \
             3>"$work/display" 2>"$work/xvfb.log" &
         xvfb_pid=$!
