@@ -13,8 +13,11 @@ for try in $(seq 20); do
     [ "$DISPLAY" != ":" ] || fail "try $try: start_display named no display"
     # The server just started holds the display's listening socket.
     socket=$(awk -v path="@/tmp/.X11-unix/X${DISPLAY#:}" '$8 == path {print $7; exit}' /proc/net/unix)
-    ls -l "/proc/$xvfb_pid/fd" 2>/dev/null | grep -q "socket:\[${socket:-none}\]" ||
-        fail "try $try: $DISPLAY is not the server just started (pid $xvfb_pid)"
+    held=no
+    for fd in "/proc/$xvfb_pid/fd/"*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "socket:[${socket:-none}]" ] && held=yes
+    done
+    [ "$held" = yes ] || fail "try $try: $DISPLAY is not the server just started (pid $xvfb_pid)"
     xdpyinfo >/dev/null 2>&1 || fail "try $try: $DISPLAY does not answer"
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null
