@@ -6,7 +6,8 @@
 #   lost    the X server killed while the game starts
 #   logout  SIGTERM to the held game and its X server at once, and with
 #           the server SIGKILLed
-# Every try must end within a second (2.5 s in the sanitizer build), with 0
+# Every try must end within a second (4 s in the sanitizer build, whose exit
+# scans for leaks; a lost signal never ends), with 0
 # and a whole log (the last line
 # "kit ended", or the kit's refusal to start for a display lost before the
 # window was up, with the line that says why).
@@ -22,7 +23,7 @@ root=$(realpath "$2")
 probe=$(realpath "$3")
 read -r held_tries early_tries lost_tries logout_tries <<<"${QUIT_RACE_TRIES:-24 8 8 8}"
 side_by_side=3
-limit_ms=$(slower_if_sanitized "$velmora" 1000 2500)
+limit_ms=$(slower_if_sanitized "$velmora" 1000 4000)
 
 need_tools "xvfb xdotool" Xvfb xdotool
 make_work velmora-quit-races
