@@ -20,33 +20,41 @@ int Announce(int player) {
 
 }  // namespace
 
+// A line is four cells; a window of four starts this many places along a row or column.
+constexpr int kLine = 4;
+constexpr int kStartsInRow = kColumns - kLine + 1;
+constexpr int kStartsInColumn = kRows - kLine + 1;
+constexpr int kLastColumn = kColumns - 1;
+
 // Rows and columns first, then the diagonals; the first window of four
 // whose sum is a whole line decides, so the order of the tests matters.
+// The first scan's i names a row and a column at once; the seventh has no row.
 int CheckWin() {
-    for (int i = 0; i < 7; ++i) {
-        for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < kColumns; ++i) {
+        for (int j = 0; j < kStartsInRow; ++j) {
             const bool hasRow = i < kRows;
-            const bool hasColumn = j < 3;
-            const int h =
+            const bool hasColumn = j < kStartsInColumn;
+            const int across =
                 hasRow ? board[i][j] + board[i][j + 1] + board[i][j + 2] + board[i][j + 3] : 0;
-            const int v =
+            const int upward =
                 hasColumn ? board[j][i] + board[j + 1][i] + board[j + 2][i] + board[j + 3][i] : 0;
-            if (hasRow && h == fourOfPlayer1) return Announce(1);
-            if (hasColumn && v == fourOfPlayer1) return Announce(1);
-            if (hasRow && h == fourOfPlayer2) return Announce(2);
-            if (hasColumn && v == fourOfPlayer2) return Announce(2);
+            if (hasRow && across == fourOfPlayer1) return Announce(1);
+            if (hasColumn && upward == fourOfPlayer1) return Announce(1);
+            if (hasRow && across == fourOfPlayer2) return Announce(2);
+            if (hasColumn && upward == fourOfPlayer2) return Announce(2);
         }
     }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const int d =
+    for (int i = 0; i < kStartsInColumn; ++i) {
+        for (int j = 0; j < kStartsInRow; ++j) {
+            const int risingRight =
                 board[i][j] + board[i + 1][j + 1] + board[i + 2][j + 2] + board[i + 3][j + 3];
-            const int e =
-                board[i][6 - j] + board[i + 1][5 - j] + board[i + 2][4 - j] + board[i + 3][3 - j];
-            if (d == fourOfPlayer1) return Announce(1);
-            if (e == fourOfPlayer1) return Announce(1);
-            if (d == fourOfPlayer2) return Announce(2);
-            if (e == fourOfPlayer2) return Announce(2);
+            const int risingLeft = board[i][kLastColumn - j] + board[i + 1][kLastColumn - j - 1] +
+                                   board[i + 2][kLastColumn - j - 2] +
+                                   board[i + 3][kLastColumn - j - 3];
+            if (risingRight == fourOfPlayer1) return Announce(1);
+            if (risingLeft == fourOfPlayer1) return Announce(1);
+            if (risingRight == fourOfPlayer2) return Announce(2);
+            if (risingLeft == fourOfPlayer2) return Announce(2);
         }
     }
     return 0;
