@@ -29,7 +29,8 @@
 //                                               kwin_window.sh
 //   "the display was lost"   sdl_x11_connection.cpp, sdl_events.cpp  window_surroundings.sh,
 //                                               quit_races.sh
-//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh
+//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh, stuck_quit.sh
+//   "the Wayland compositor ... taken for none"  sdl_wayland_session.cpp  stuck_quit.sh
 //   "the X resource database is N KiB; ..."  sdl_x11_desktop.cpp  window_opening.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh
@@ -71,6 +72,10 @@
 // cannot be had. Lines kept since LogKeepUntilStart come first.
 bool LogStart();
 void LogEnd();
+
+// LogStart, when lines are kept and no log has started: an end that comes
+// before the start's own leaves them in a Log.txt all the same.
+void LogStartIfKept();
 
 // Lines logged from now until LogStart are kept and written to the log
 // when it starts (a few kilobytes at most); LogEnd forgets them.
