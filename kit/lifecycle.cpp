@@ -110,8 +110,12 @@ int PlatformInit() {
 int PlatformEnd() {
     KitState& kit = Kit();
     if (!kit.started) return 0;
+    // With the audio device left behind, its thread may still be inside
+    // the audio library, which closing the backend or the libraries' exit
+    // handlers would tear down under it: the process ends here instead and
+    // takes the window with it.
     const bool soundClosed = EndAllButBackend();
-    BackendClose();
+    if (soundClosed) BackendClose();
     if (!ClaimEnd(kEndingInOrder)) WaitForTheOtherEnd();
     kit.started = false;
     kit.ending = false;
@@ -119,8 +123,6 @@ int PlatformEnd() {
     kit.backBuffer = Surface();
     LogLine("kit ended");
     LogEnd();
-    // The device's thread may still be inside the audio library, which the
-    // libraries' exit handlers would tear down under it.
     if (!soundClosed) std::_Exit(0);
     return 0;
 }

@@ -44,6 +44,7 @@
 //                                               sdl_controllers_test, win32_xinput_test
 //   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
 //   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
+//   "audio open: SDL's D driver"  sdl_audio.cpp  stuck_quit.sh
 //                            (win32_audio.cpp: "audio open: waveOut, ...")
 //   "audio open: the kit's PulseAudio stream, N Hz, ..."  sdl_audio.cpp
 //                                               real_sound.sh

@@ -7,6 +7,7 @@
 set -u
 
 . "$(dirname "$0")/../../scripts/lib/real_window.sh"
+. "$(dirname "$0")/../../scripts/lib/sound_server.sh"
 expect_arguments "PATH/TO/velmora REPO_ROOT" "$@"
 velmora=$(realpath "$1")
 root=$(realpath "$2")
@@ -98,5 +99,18 @@ start_peer x-silent x-silent 260 299
 start_game x-silent DISPLAY=":$peer_said"
 sleep 1
 quit_ends "an X socket that never answers"
+
+# SDL's own device on a stopped sound server: its close is given up, and
+# its thread is still inside SDL while the process ends.
+if start_pulseaudio; then
+    start_game stopped-sound SDL_AUDIODRIVER=pulseaudio,dummy
+    wait_for_line "$dir/Log.txt" "audio open: SDL's pulseaudio driver" 10 "$game_pid" ||
+        fail "stopped sound: SDL's pulseaudio device did not open"
+    kill -STOP "$sound_server_pid"
+    quit_ends "a sound server stopped under SDL's device"
+    kill -CONT "$sound_server_pid"
+else
+    echo "skipped: a sound server stopped under SDL's device ($why_not)"
+fi
 
 echo "stuck_quit: all passed"
