@@ -7,6 +7,12 @@ and then never gives it what it waits for.
   stuck_peer.py x-silent FIRST LAST   accepts on the first free X display
                                       number's abstract socket, prints it
   stuck_peer.py wm-never-maps N       redirects display :N's maps, never maps
+  stuck_peer.py wayland-scaled PATH   a compositor of one output at scale 2
+                                      and nothing else, answering in full
+                                      its first client only, then gone
+  stuck_peer.py x-cut FIRST LAST N    the first free display number, passing
+                                      the connection setup on to :N, then
+                                      cutting the connection; prints the number
 
 Prints "ready" (x-silent: the number) once the game may come, then holds
 its connections until killed.
@@ -27,8 +33,9 @@ def hold(connections):
     del connections
 
 
-def serve(listener, answer):
-    """Accepts every client; answer(conn) says what each gets."""
+def serve(listener, answer, once=None):
+    """Accepts every client (or only the first, then removes the socket at
+    the path once); answer(conn) says what each gets."""
     signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
     import threading
 
@@ -38,7 +45,14 @@ def serve(listener, answer):
         while True:
             conn, _ = listener.accept()
             kept.append(conn)
-            answer(conn)
+            try:
+                answer(conn)
+            except (OSError, SystemExit):
+                pass  # a client that went away first
+            if once:
+                os.unlink(once)
+                listener.close()
+                return
 
     threading.Thread(target=accept, daemon=True).start()
     return kept
@@ -109,6 +123,86 @@ def wm_never_maps(number):
     hold([conn])
 
 
+def wayland_string(text):
+    data = text.encode() + b"\0"
+    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+
+def wayland_event(sender, opcode, body):
+    return struct.pack("<II", sender, ((8 + len(body)) << 16) | opcode) + body
+
+
+def scaled_compositor(conn):
+    """wl_display's sync and get_registry, wl_registry's bind: one wl_output
+    of 3840x2160 pixels at scale 2."""
+    import threading
+
+    def serve():
+        data = b""
+        while True:
+            part = conn.recv(4096)
+            if not part:
+                return
+            data += part
+            while len(data) >= 8:
+                sender, word = struct.unpack_from("<II", data)
+                size, opcode = word >> 16, word & 0xFFFF
+                if len(data) < size:
+                    break
+                body, data = data[8:size], data[size:]
+                out = b""
+                if sender == 1 and opcode == 0:  # sync
+                    (callback,) = struct.unpack_from("<I", body)
+                    out = wayland_event(callback, 0, struct.pack("<I", 0))
+                    out += wayland_event(1, 1, struct.pack("<I", callback))
+                elif sender == 1 and opcode == 1:  # get_registry
+                    (registry,) = struct.unpack_from("<I", body)
+                    out = wayland_event(
+                        registry, 0, struct.pack("<I", 1) + wayland_string("wl_output") + struct.pack("<I", 2)
+                    )
+                elif opcode == 0 and len(body) > 8:  # the registry's bind
+                    (length,) = struct.unpack_from("<I", body, 4)
+                    new_id = struct.unpack_from("<I", body, 8 + length + (-length % 4) + 4)[0]
+                    out = wayland_event(new_id, 1, struct.pack("<Iiii", 3, 3840, 2160, 60000))
+                    out += wayland_event(new_id, 3, struct.pack("<i", 2))
+                    out += wayland_event(new_id, 2, b"")
+                conn.sendall(out)
+
+    threading.Thread(target=serve, daemon=True).start()
+
+
+def x_cut(first, last, real):
+    def cut(conn):
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(f"/tmp/.X11-unix/X{real}")
+        head = read_exactly(conn, 12)
+        names, data = struct.unpack_from("<HH", head, 6)
+        rest = read_exactly(conn, names + (-names % 4) + data + (-data % 4))
+        server.sendall(head + rest)
+        reply = read_exactly(server, 8)
+        reply += read_exactly(server, struct.unpack_from("<H", reply, 6)[0] * 4)
+        conn.sendall(reply)
+        conn.shutdown(socket.SHUT_RDWR)
+        conn.close()
+        server.close()
+
+    for number in range(first, last + 1):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            listener.bind(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            listener.close()
+            continue
+        listener.listen(8)
+        kept = serve(listener, cut)
+        ready(str(number))
+        hold([listener, kept])
+        return
+    sys.exit(f"no free display number in {first}-{last}")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "wayland-silent":
@@ -121,6 +215,13 @@ def main():
         kept = serve(listener, half_wayland_message)
         ready()
         hold([listener, kept])
+    elif mode == "wayland-scaled":
+        listener = unix_listener(sys.argv[2])
+        kept = serve(listener, scaled_compositor, once=sys.argv[2])
+        ready()
+        hold([listener, kept])
+    elif mode == "x-cut":
+        x_cut(int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]))
     elif mode == "x-silent":
         x_silent(int(sys.argv[2]), int(sys.argv[3]))
     elif mode == "wm-never-maps":

@@ -100,6 +100,31 @@ start_game x-silent DISPLAY=":$peer_said"
 sleep 1
 quit_ends "an X socket that never answers"
 
+# The session's own look at Xwayland, asked where the compositor's output is
+# scaled: an X server that never answers is taken for none within its bound,
+# and one whose connection is cut after its setup reply still leaves a
+# Log.txt saying so.
+# probe_ends NAME LINE: the game ends by itself with 0 within 10 s, and its
+# whole Log.txt holds LINE.
+probe_ends() {
+    wait_end "$game_pid" 10 || fail "$1: the game did not end within 10 s"
+    [ "$end_status" -eq 0 ] || fail "$1: the game exited with $end_status"
+    [ -f "$dir/Log.txt" ] || fail "$1: no Log.txt"
+    check_log_lines "$dir/Log.txt"
+    grep -aq "$2" "$dir/Log.txt" || fail "$1: Log.txt does not say '$2'"
+    pass "$1: ended with 0, Log.txt says so"
+}
+start_peer x-probe-silent x-silent 260 299
+silent_number=$peer_said
+start_peer scaled wayland-scaled "$XDG_RUNTIME_DIR/wayland-scaled"
+start_game x-probe-silent WAYLAND_DISPLAY=wayland-scaled DISPLAY=":$silent_number"
+probe_ends "an X server silent to the session's look" "did not answer within"
+start_peer x-cut x-cut 260 299 "${DISPLAY#:}"
+cut_number=$peer_said
+start_peer scaled-again wayland-scaled "$XDG_RUNTIME_DIR/wayland-scaled"
+start_game x-probe-cut WAYLAND_DISPLAY=wayland-scaled DISPLAY=":$cut_number"
+probe_ends "an X connection cut during the session's look" "the display was lost"
+
 # SDL's own device on a stopped sound server: its close is given up, and
 # its thread is still inside SDL while the process ends.
 if start_pulseaudio; then
