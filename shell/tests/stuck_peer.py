@@ -73,7 +73,9 @@ def half_wayland_message(conn):
     conn.sendall(struct.pack("<II", 2, (32 << 16) | 0) + b"\x01\x00\x00\x00")
 
 
-def x_silent(first, last):
+def x_display(first, last, answer):
+    """The first display number in first-last with no X server, its abstract
+    socket taken; each client gets answer(conn). Prints the number, holds."""
     for number in range(first, last + 1):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
@@ -84,7 +86,7 @@ def x_silent(first, last):
             listener.close()
             continue
         listener.listen(8)
-        kept = serve(listener, lambda conn: None)
+        kept = serve(listener, answer)
         ready(str(number))
         hold([listener, kept])
         return
@@ -186,21 +188,7 @@ def x_cut(first, last, real):
         conn.close()
         server.close()
 
-    for number in range(first, last + 1):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            listener.bind(f"\0/tmp/.X11-unix/X{number}")
-        except OSError:
-            listener.close()
-            continue
-        listener.listen(8)
-        kept = serve(listener, cut)
-        ready(str(number))
-        hold([listener, kept])
-        return
-    sys.exit(f"no free display number in {first}-{last}")
+    x_display(first, last, cut)
 
 
 def main():
@@ -223,7 +211,7 @@ def main():
     elif mode == "x-cut":
         x_cut(int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]))
     elif mode == "x-silent":
-        x_silent(int(sys.argv[2]), int(sys.argv[3]))
+        x_display(int(sys.argv[2]), int(sys.argv[3]), lambda conn: None)
     elif mode == "wm-never-maps":
         wm_never_maps(int(sys.argv[2]))
     else:

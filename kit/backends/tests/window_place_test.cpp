@@ -6,6 +6,13 @@
 
 namespace {
 
+void ExpectRect(const PlaceRect& got, const PlaceRect& want, const char* what) {
+    EXPECT_EQ(got.x, want.x) << what;
+    EXPECT_EQ(got.y, want.y) << what;
+    EXPECT_EQ(got.w, want.w) << what;
+    EXPECT_EQ(got.h, want.h) << what;
+}
+
 TEST(WindowPlace, TheMonitorCutToTheScreenAndItsWorkArea) {
     struct Case {
         const char* what;
@@ -20,13 +27,8 @@ TEST(WindowPlace, TheMonitorCutToTheScreenAndItsWorkArea) {
         {"no screen known",               {100, 100, 800, 600},  {0, 0, 0, 0},       {0, 0, 0, 0},        {100, 100, 800, 600}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        const PlaceRect got = UsableArea(c.monitor, c.screen, c.workArea);
-        EXPECT_EQ(got.x, c.want.x) << c.what;
-        EXPECT_EQ(got.y, c.want.y) << c.what;
-        EXPECT_EQ(got.w, c.want.w) << c.what;
-        EXPECT_EQ(got.h, c.want.h) << c.what;
-    }
+    for (const Case& c : cases)
+        ExpectRect(UsableArea(c.monitor, c.screen, c.workArea), c.want, c.what);
 }
 
 TEST(WindowPlace, CentredOnTheAreaKeptOnTheScreenCaptionInReach) {
@@ -79,10 +81,7 @@ TEST(WindowPlace, AbsurdGeometryIsTakenForUnknown) {
     // clang-format on
     for (const Case& c : cases) {
         const PlaceRect got = UsableArea(c.monitor, c.screen, c.workArea);
-        EXPECT_EQ(got.x, c.want.x) << c.what;
-        EXPECT_EQ(got.y, c.want.y) << c.what;
-        EXPECT_EQ(got.w, c.want.w) << c.what;
-        EXPECT_EQ(got.h, c.want.h) << c.what;
+        ExpectRect(got, c.want, c.what);
         // Placed on what came out, or on the absurd numbers themselves.
         const PlacePoint at = PlaceWindow(got, c.screen, 648, 512);
         const PlacePoint raw = PlaceWindow(c.workArea, c.monitor, kMax, kMax);
