@@ -23,6 +23,8 @@ namespace {
 // bound on a quit that came to nothing. The other one keeps out.
 enum End { kRunning, kEndingInOrder, kEndingOverdue };
 std::atomic<int> end{kRunning};
+// Kit().started as the backend's thread may read it.
+std::atomic<bool> startedForEnd{false};
 
 bool ClaimEnd(End how) {
     int running = kRunning;
@@ -50,11 +52,10 @@ bool EndAllButBackend() {
 // another, the process ends around them.
 [[noreturn]] void EndProcessWithLog(bool onGameThread) {
     LogStartIfKept();
-    KitState& kit = Kit();
-    if (!kit.started) {
+    if (!startedForEnd) {
         LogLine("no window could be opened; the kit does not start");
     } else {
-        if (!kit.ending && onGameThread) EndAllButBackend();
+        if (onGameThread && !Kit().ending) EndAllButBackend();
         LogLine("kit ended");
     }
     LogEnd();
@@ -102,6 +103,7 @@ int PlatformInit() {
     kit.closed = false;
     kit.ending = false;
     kit.started = true;
+    startedForEnd = true;
     SoundStart();
     LogLine("kit started");
     return 0;
@@ -118,6 +120,7 @@ int PlatformEnd() {
     if (soundClosed) BackendClose();
     if (!ClaimEnd(kEndingInOrder)) WaitForTheOtherEnd();
     kit.started = false;
+    startedForEnd = false;
     kit.ending = false;
     kit.target = nullptr;
     kit.backBuffer = Surface();
