@@ -29,7 +29,9 @@ constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // bounded close and the window's, with room for a busy machine.
 constexpr int kQuitBoundMs = 1500;
 
-volatile std::sig_atomic_t caught = 0;
+// Lock-free, so safe in the handler, and read by the bound's thread too.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler stores into it");
 std::atomic<int> wakeWrite{-1};
 int wakeRead = -1;
 
@@ -38,7 +40,7 @@ int stopWaker[2] = {-1, -1};
 
 void OnQuitSignal(int signal) {
     const int saved = errno;
-    caught = signal;
+    caught.store(signal, std::memory_order_relaxed);
     const int fd = wakeWrite.load(std::memory_order_relaxed);
     // Non-blocking: a full pipe already wakes every poll.
     if (fd >= 0) (void)!::write(fd, "q", 1);
@@ -58,7 +60,7 @@ void EndOverdueQuits() {
     timespec bound{kQuitBoundMs / 1000, (kQuitBoundMs % 1000) * 1000000L};
     while (::nanosleep(&bound, &bound) != 0 && errno == EINTR) {
     }
-    const char* name = sigabbrev_np(caught);
+    const char* name = sigabbrev_np(caught.load());
     KitEndOverdue((std::string("SIG") + (name ? name : "?")).c_str(), kQuitBoundMs);
 }
 
@@ -93,7 +95,7 @@ void BackendCatchQuitSignals() {
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
     wakeRead = ends[0];
     wakeWrite.store(ends[1]);
-    if (caught) (void)!::write(ends[1], "q", 1);
+    if (caught.load() != 0) (void)!::write(ends[1], "q", 1);
     pthread_t overdue;
     pthread_attr_t detached;
     pthread_attr_init(&detached);
@@ -110,7 +112,7 @@ void BackendCatchQuitSignals() {
     pthread_attr_destroy(&detached);
 }
 
-int SdlQuitSignal() { return caught; }
+int SdlQuitSignal() { return caught.load(); }
 
 int SdlQuitSignalFd() { return wakeRead; }
 
