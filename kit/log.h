@@ -31,6 +31,8 @@
 //                                               quit_races.sh
 //   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh, stuck_quit.sh
 //   "the Wayland compositor ... taken for none"  sdl_wayland_session.cpp  stuck_quit.sh
+//   "the work area the desktop gives, ... is refused"  sdl_window_place.cpp
+//                                               hostile_surroundings.sh
 //   "the X server D did not answer within N ms; taken for none"  sdl_video_path.cpp
 //                                               stuck_quit.sh
 //   "the display was lost"   (as above)         stuck_quit.sh
