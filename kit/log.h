@@ -31,8 +31,6 @@
 //                                               quit_races.sh
 //   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh, stuck_quit.sh
 //   "the Wayland compositor ... taken for none"  sdl_wayland_session.cpp  stuck_quit.sh
-//   "the work area the desktop gives, ... is refused"  sdl_window_place.cpp
-//                                               hostile_surroundings.sh
 //   "the X server D did not answer within N ms; taken for none"  sdl_video_path.cpp
 //                                               stuck_quit.sh
 //   "the display was lost"   (as above)         stuck_quit.sh
@@ -62,6 +60,7 @@
 //   "the window moved to a monitor of N dpi: scale N"  win32_window.cpp  e2e_wine.sh
 // Lines of others that scripts read:
 //   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh
+//   "runtime error"          UBSan, on undefined behaviour  hostile_surroundings.sh
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
 // lines and the rate line in the same words, for perf.sh. scripts/lint.sh
 // holds the scripts to this list: upper-case words and three dots stand for any

@@ -317,17 +317,17 @@ grep -q "another copy is already running" "$second/stderr.txt" || fail "the seco
 press_esc "$first"
 pass
 
-# --- A work area no desktop could have (any X client may set it): refused
-# and logged, the window opened all the same, no arithmetic overflowing on it
-# (the sanitizer build stops at one).
+# --- A work area no desktop could have (any X client may set it): the window
+# opens all the same, with no arithmetic overflowing on it (the sanitizer
+# build stops at one). SDL 2 passes it on, and the kit refuses it; SDL 3
+# keeps it to the screen itself.
 case_name="an absurd work area"
 xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 2147483647,2147483647,2147483647,2147483647
 dir=$(game_dir workarea "$root")
 start "$dir" ">stderr.txt 2>&1"
 window_of "$dir"
 wait_for_line "$dir/Log.txt" "first picture shown" 10 || fail "no title with the absurd work area"
-grep -q "the work area the desktop gives, .* is refused" "$dir/Log.txt" ||
-    fail "Log.txt does not say the work area is refused"
+! grep -q "runtime error" "$dir/stderr.txt" || fail "arithmetic on the absurd work area"
 press_esc "$dir"
 xprop -root -remove _NET_WORKAREA
 pass
