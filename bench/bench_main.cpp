@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     RegisterFloorBenchmark();
     RegisterFrameBenchmarks();
     RegisterKitBenchmarks();
+    RegisterKeyScriptBenchmarks();
 
     FloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,5 +8,6 @@ constexpr const char* kFloorName = "floor/memset+memcpy";
 void RegisterFloorBenchmark();
 void RegisterFrameBenchmarks();
 void RegisterKitBenchmarks();
+void RegisterKeyScriptBenchmarks();
 
 #endif

@@ -100,6 +100,11 @@ void BackendClose();
 // needs no backend, the log closed, and the process ends with 0
 // (kit/lifecycle.cpp).
 [[noreturn]] void KitEndWithoutBackend();
+// The kit, from the backend's own thread, boundMs after a quit signal
+// (named by quit) that has not ended the process: the same end, from
+// wherever the game's thread waits. Returns at once when the game is
+// already ending in order past the backend.
+void KitEndOverdue(const char* quit, int boundMs);
 
 // LogLine: each line of the log, in CP932 without its line end, also where
 // a developer looks (standard error; on Windows the debugger too). File

@@ -11,18 +11,55 @@
 #include "kit/text_encoding.h"
 #include "kit/window_poll.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
-// The shutdown up to the backend's part.
-void EndAllButBackend() {
+// Who writes the log's last lines: the game's own end, or the backend's
+// bound on a quit that came to nothing. The other one keeps out.
+enum End { kRunning, kEndingInOrder, kEndingOverdue };
+std::atomic<int> end{kRunning};
+// Kit().started as the backend's thread may read it.
+std::atomic<bool> startedForEnd{false};
+
+bool ClaimEnd(End how) {
+    int running = kRunning;
+    return end.compare_exchange_strong(running, how);
+}
+
+// The other end has the log and ends the process at once.
+[[noreturn]] void WaitForTheOtherEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// The shutdown up to the backend's part; false when the audio device was
+// left behind still open.
+bool EndAllButBackend() {
     Kit().ending = true;
     FramePresentEnd();
     LogLine("kit ending");
-    SoundStop();
+    const bool soundClosed = SoundStop();
     HandleReleaseAll();
+    return soundClosed;
+}
+
+// A start that went no further than the log's kept lines still leaves them
+// in a Log.txt. Only the game's own thread may end the kit's parts: from
+// another, the process ends around them.
+[[noreturn]] void EndProcessWithLog(bool onGameThread) {
+    LogStartIfKept();
+    if (!startedForEnd) {
+        LogLine("no window could be opened; the kit does not start");
+    } else {
+        if (onGameThread && !Kit().ending) EndAllButBackend();
+        LogLine("kit ended");
+    }
+    LogEnd();
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -35,6 +72,7 @@ int ChangeWindowMode(int windowed) {
 int PlatformInit() {
     KitState& kit = Kit();
     if (kit.started) return 0;
+    end = kRunning;
     KitSecureStandardStreams();
     BackendCatchQuitSignals();
     // Checked before the log starts: the log belongs to the copy that runs.
@@ -42,6 +80,9 @@ int PlatformInit() {
     LogKeepUntilStart();
     if (!BackendClaimInstance()) {
         LogLine("another copy is already running; not starting");
+        // The running copy's Log.txt is not this one's to write.
+        LogEnd();
+        end = kEndingInOrder;
         return -1;
     }
     LogStart();
@@ -62,6 +103,7 @@ int PlatformInit() {
     kit.closed = false;
     kit.ending = false;
     kit.started = true;
+    startedForEnd = true;
     SoundStart();
     LogLine("kit started");
     return 0;
@@ -70,27 +112,34 @@ int PlatformInit() {
 int PlatformEnd() {
     KitState& kit = Kit();
     if (!kit.started) return 0;
-    EndAllButBackend();
-    BackendClose();
+    // With the audio device left behind, its thread may still be inside
+    // the audio library, which closing the backend or the libraries' exit
+    // handlers would tear down under it: the process ends here instead and
+    // takes the window with it.
+    const bool soundClosed = EndAllButBackend();
+    if (soundClosed) BackendClose();
+    if (!ClaimEnd(kEndingInOrder)) WaitForTheOtherEnd();
     kit.started = false;
+    startedForEnd = false;
     kit.ending = false;
     kit.target = nullptr;
     kit.backBuffer = Surface();
     LogLine("kit ended");
     LogEnd();
+    if (!soundClosed) std::_Exit(0);
     return 0;
 }
 
 void KitEndWithoutBackend() {
-    KitState& kit = Kit();
-    if (!kit.started) {
-        LogLine("no window could be opened; the kit does not start");
-    } else {
-        if (!kit.ending) EndAllButBackend();
-        LogLine("kit ended");
-    }
-    LogEnd();
-    std::_Exit(0);
+    if (!ClaimEnd(kEndingInOrder)) WaitForTheOtherEnd();
+    EndProcessWithLog(true);
+}
+
+void KitEndOverdue(const char* quit, int boundMs) {
+    if (!ClaimEnd(kEndingOverdue)) return;
+    LogLine("%s came %d ms ago and the game has not ended; ending without the backend", quit,
+            boundMs);
+    EndProcessWithLog(false);
 }
 
 int SelectDrawTarget(int target) {

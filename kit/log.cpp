@@ -165,6 +165,11 @@ void LogEnd() {
     kept.clear();
 }
 
+void LogStartIfKept() {
+    std::lock_guard<std::recursive_mutex> guard(logLock);
+    if (keeping && logFile < 0) LogStart();
+}
+
 void LogKeepUntilStart() {
     std::lock_guard<std::recursive_mutex> guard(logLock);
     kept.clear();

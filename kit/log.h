@@ -29,7 +29,11 @@
 //                                               kwin_window.sh
 //   "the display was lost"   sdl_x11_connection.cpp, sdl_events.cpp  window_surroundings.sh,
 //                                               quit_races.sh
-//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh
+//   "kit ended", "the kit does not start"  lifecycle.cpp  quit_races.sh, stuck_quit.sh
+//   "the Wayland compositor ... taken for none"  sdl_wayland_session.cpp  stuck_quit.sh
+//   "the X server D did not answer within N ms; taken for none"  sdl_video_path.cpp
+//                                               stuck_quit.sh
+//   "the display was lost"   (as above)         stuck_quit.sh
 //   "the X resource database is N KiB; ..."  sdl_x11_desktop.cpp  window_opening.sh
 //   "another copy is already running"  lifecycle.cpp  hostile_surroundings.sh,
 //                                               window_surroundings.sh
@@ -43,6 +47,7 @@
 //                                               sdl_controllers_test, win32_xinput_test
 //   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
 //   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
+//   "audio open: SDL's D driver"  sdl_audio.cpp  stuck_quit.sh
 //                            (win32_audio.cpp: "audio open: waveOut, ...")
 //   "audio open: the kit's PulseAudio stream, N Hz, ..."  sdl_audio.cpp
 //                                               real_sound.sh
@@ -55,6 +60,7 @@
 //   "the window moved to a monitor of N dpi: scale N"  win32_window.cpp  e2e_wine.sh
 // Lines of others that scripts read:
 //   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh
+//   "runtime error"          UBSan, on undefined behaviour  hostile_surroundings.sh
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
 // lines and the rate line in the same words, for perf.sh. scripts/lint.sh
 // holds the scripts to this list: upper-case words and three dots stand for any
@@ -71,6 +77,10 @@
 // cannot be had. Lines kept since LogKeepUntilStart come first.
 bool LogStart();
 void LogEnd();
+
+// LogStart, when lines are kept and no log has started: an end that comes
+// before the start's own leaves them in a Log.txt all the same.
+void LogStartIfKept();
 
 // Lines logged from now until LogStart are kept and written to the log
 // when it starts (a few kilobytes at most); LogEnd forgets them.

@@ -201,20 +201,36 @@ std::string LockSessionName(const LockEnvironment& env) {
     return "wayland-" + FileNamePart(wayland);
 }
 
-LockFolder OpenLockFolder(const LockEnvironment& env) {
-    LockFolder folder;
-    if (TryRuntimeDir(env.runtimeDir, &folder)) return folder;
+namespace {
+
+// The home's velmora-lock: below the state folder, else below the cache's.
+bool TryHome(const LockEnvironment& env, LockFolder* folder) {
     const std::string home = HomeFolder(env.home);
     const std::string state = Absolute(env.stateHome) ? env.stateHome
                               : home.empty()          ? ""
                                                       : home + "/.local/state";
-    if (TryBelow(state, &folder)) return folder;
+    if (TryBelow(state, folder)) return true;
     const std::string cache = Absolute(env.cacheHome) ? env.cacheHome
                               : home.empty()          ? ""
                                                       : home + "/.cache";
-    if (TryBelow(cache, &folder)) return folder;
-    if (state.empty() && cache.empty()) Refuse(&folder, "~", "cannot be found (HOME is not set)");
+    if (TryBelow(cache, folder)) return true;
+    if (state.empty() && cache.empty()) Refuse(folder, "~", "cannot be found (HOME is not set)");
+    return false;
+}
+
+}  // namespace
+
+LockFolder OpenLockFolder(const LockEnvironment& env) {
+    LockFolder folder;
+    if (!TryRuntimeDir(env.runtimeDir, &folder)) TryHome(env, &folder);
     return folder;
+}
+
+LockFolders OpenLockFolders(const LockEnvironment& env) {
+    LockFolders folders;
+    TryRuntimeDir(env.runtimeDir, &folders.runtime);
+    TryHome(env, &folders.home);
+    return folders;
 }
 
 std::string LockFileName(const char* windowClass, const std::string& session,

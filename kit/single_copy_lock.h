@@ -47,6 +47,15 @@ struct LockFolder {
 };
 LockFolder OpenLockFolder(const LockEnvironment& env);
 
+// Both folders, each opened where it will do (fd -1 and `refused` where it
+// will not): the lock is taken in each, so that a copy given no runtime
+// directory (from cron, su or a service) still meets one that was given it.
+struct LockFolders {
+    LockFolder runtime;
+    LockFolder home;
+};
+LockFolders OpenLockFolders(const LockEnvironment& env);
+
 // The lock file's name in that folder.
 std::string LockFileName(const char* windowClass, const std::string& session,
                          const LockFolder& folder);

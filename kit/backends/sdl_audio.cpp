@@ -110,10 +110,12 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
         *report = pulseReport;
         return true;
     }
+    // Why the kit's own stream was passed over, said with SDL's outcome.
+    const std::string passedOver = pulseReport.empty() ? "" : "; " + pulseReport;
     // Started anew each time, so that a sound server that came back or
     // replaced another is found.
     if (SDL_AudioInit(nullptr) != 0) {
-        *report = Said("no audio device: SDL audio cannot start (%s)", SDL_GetError());
+        *report = Said("no audio device: SDL audio cannot start (%s)", SDL_GetError()) + passedOver;
         return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -133,7 +135,8 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     SDL_AudioSpec got{};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        *report = Said("no audio device: SDL's %s driver opens none (%s)", driver, SDL_GetError());
+        *report = Said("no audio device: SDL's %s driver opens none (%s)", driver, SDL_GetError()) +
+                  passedOver;
         SDL_AudioQuit();
         return false;
     }
@@ -149,7 +152,7 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
         driver, deviceName.c_str(), got.freq, kChannels, static_cast<int>(got.samples),
         static_cast<int>(got.samples) * 1000 / got.freq,
         PlaysIntoNothing(driver) ? "; this driver plays into nothing: no sound is heard" : "");
-    *report = line;
+    *report = line + passedOver;
     return true;
 }
 

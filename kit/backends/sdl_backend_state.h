@@ -134,6 +134,10 @@ void SdlNoteFrameShown();
 // one (kit/backends/sdl_wayland_session.cpp).
 struct VideoSession;
 void SdlReadWaylandSession(VideoSession& session);
+// Before Xlib connects for the session's probe (sdl_x11_answers.cpp): whether
+// the local X server DISPLAY names gives any reply within boundMs.
+enum class X11Answer { kAnswers, kSilent, kQuit };
+X11Answer SdlX11ServerAnswers(const char* display, int boundMs);
 
 // Tells SDL which video driver to start, before it starts video
 // (kit/backends/sdl_video_path.cpp); the driver chosen, or nullptr where

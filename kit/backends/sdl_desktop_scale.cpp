@@ -20,21 +20,27 @@ bool WholeNumber(const char* text, int* value) {
     return true;
 }
 
-// "Xft.dpi:\t192" on a line of its own, as xrdb writes it; 0 when absent.
-double XftDpi(const char* resources) {
-    if (!resources) return 0;
+// "Xft.dpi:\t192" on a line of its own, as xrdb writes it: the first with a
+// number, whatever the number; present false when there is none.
+struct XftSetting {
+    bool present = false;
+    double dpi = 0;
+};
+
+XftSetting XftDpi(const char* resources) {
+    if (!resources) return XftSetting{};
     static const char kName[] = "Xft.dpi:";
     for (const char* line = resources; *line;) {
         const char* end = std::strchr(line, '\n');
         if (std::strncmp(line, kName, sizeof kName - 1) == 0) {
             char* after = nullptr;
             const double dpi = std::strtod(line + sizeof kName - 1, &after);
-            if (after != line + sizeof kName - 1 && dpi > 0) return dpi;
+            if (after != line + sizeof kName - 1) return XftSetting{true, dpi};
         }
         if (!end) break;
         line = end + 1;
     }
-    return 0;
+    return XftSetting{};
 }
 
 }  // namespace
@@ -46,18 +52,17 @@ DesktopScale ScaleFromDesktop(const DesktopScaleHints& hints) {
         std::snprintf(why, sizeof why, "GDK_SCALE %d", scale);
         return DesktopScale{scale, why};
     }
-    const double xft = XftDpi(hints.resources);
+    const XftSetting xft = XftDpi(hints.resources);
     // A setting past the largest scale is a mistake, as GDK_SCALE's is, and
-    // would ask for a window of hundreds of megabytes.
-    const bool xftAbsurd = xft > 0 && !(xft <= kMaxWindowScale * kWindowBaseDpi);
-    if (xft > 0 && !xftAbsurd) {
-        std::snprintf(why, sizeof why, "Xft.dpi %g", xft);
-        return DesktopScale{ScaleFromDpi(xft), why};
+    // would ask for a window of hundreds of megabytes; NaN fails both tests.
+    if (xft.present && xft.dpi > 0 && xft.dpi <= kMaxWindowScale * kWindowBaseDpi) {
+        std::snprintf(why, sizeof why, "Xft.dpi %g", xft.dpi);
+        return DesktopScale{ScaleFromDpi(xft.dpi), why};
     }
     char refused[96] = "";
-    if (xftAbsurd)
-        std::snprintf(refused, sizeof refused, " (Xft.dpi %g refused: no desktop sets so much)",
-                      xft);
+    if (xft.present)
+        std::snprintf(refused, sizeof refused, " (Xft.dpi %g refused: %s)", xft.dpi,
+                      xft.dpi > 0 ? "no desktop sets so much" : "no dpi is that");
     if (hints.displayDpi >= kLeastScreenDpi) {
         std::snprintf(why, sizeof why, "the display's %.0f dpi", hints.displayDpi);
         return DesktopScale{ScaleFromDpi(hints.displayDpi), std::string(why) + refused};

@@ -26,7 +26,15 @@
 namespace {
 
 #if VELMORA_WITH_XRANDR
+// As long as the Wayland side's probe: both are a running server's replies.
+constexpr int kX11AnswerBoundMs = 1000;
+
 void ProbeX11(VideoSession& session) {
+    const X11Answer answer = SdlX11ServerAnswers(std::getenv("DISPLAY"), kX11AnswerBoundMs);
+    if (answer == X11Answer::kSilent)
+        LogLine("the X server %s did not answer within %d ms; taken for none",
+                std::getenv("DISPLAY"), kX11AnswerBoundMs);
+    if (answer != X11Answer::kAnswers) return;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     session.x11 = true;

@@ -1,11 +1,18 @@
 // The Wayland side of the session, read before SDL starts video over a
 // short connection of our own: the outputs' modes and scales, whether the
-// compositor draws captions, the seat and its keyboard's keymap.
+// compositor draws captions, the seat and its keyboard's keymap. A
+// compositor that does not answer within a bound, or garbles its answer,
+// is logged and taken for none.
 #include "kit/backends/sdl_backend_state.h"
 #include "kit/backends/video_path.h"
 
+#include "kit/log.h"
+
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +70,67 @@ const wl_seat_listener kSeatListener = {SeatCapabilities, nullptr};
 
 OutputSlot slots[kMaxSessionOutputs];
 
+// The whole probe's, for a compositor busy with a start-up of its own.
+constexpr int kAnswerBoundMs = 1000;
+using Clock = std::chrono::steady_clock;
+
+void SyncDone(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+const wl_callback_listener kSyncListener = {SyncDone};
+
+enum class Answer { kDone, kLate, kBroken, kQuit };
+
+// wl_display_roundtrip, but giving up at the deadline or on a quit signal.
+Answer Roundtrip(wl_display* display, Clock::time_point deadline) {
+    bool done = false;
+    wl_callback* sync = wl_display_sync(display);
+    if (!sync) return Answer::kBroken;
+    wl_callback_add_listener(sync, &kSyncListener, &done);
+    Answer answer = Answer::kDone;
+    while (!done) {
+        if (wl_display_dispatch_pending(display) < 0) {
+            answer = Answer::kBroken;
+            break;
+        }
+        if (done) break;
+        if (wl_display_prepare_read(display) != 0) continue;
+        const int flushed = wl_display_flush(display);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ends[] = {{wl_display_get_fd(display), POLLIN, 0}, {SdlQuitSignalFd(), POLLIN, 0}};
+        if (flushed < 0 && errno == EAGAIN) ends[0].events |= POLLOUT;
+        const int ready = left > 0 ? ::poll(ends, ends[1].fd >= 0 ? 2 : 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR) {
+            wl_display_cancel_read(display);
+            continue;
+        }
+        if (ready <= 0 || !(ends[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+            wl_display_cancel_read(display);
+            if (flushed < 0 && errno != EAGAIN)
+                answer = Answer::kBroken;
+            else if (ready > 0 && (ends[1].revents & POLLIN))
+                answer = Answer::kQuit;
+            else if (ready > 0 && (ends[0].revents & POLLOUT))
+                continue;
+            else
+                answer = Answer::kLate;
+            break;
+        }
+        if (wl_display_read_events(display) < 0) {
+            answer = Answer::kBroken;
+            break;
+        }
+    }
+    wl_callback_destroy(sync);
+    return answer;
+}
+
+// What is known of a compositor that has not answered: nothing.
+void ForgetSession(VideoSession& session) {
+    const char* userDriver = session.userDriver;
+    session = VideoSession{};
+    session.userDriver = userDriver;
+}
+
 // SDL before 2.30.1 updates a keyboard's modifier state that it never made
 // when the keymap was missing, and ends in a segmentation fault.
 bool CrashesWithoutKeymap() {
@@ -109,20 +177,31 @@ void SdlReadWaylandSession(VideoSession& session) {
     wl_registry_add_listener(registry, &kRegistryListener, &probe);
     // The globals, then the outputs' modes and the seat's capabilities,
     // then the keyboard's keymap.
-    wl_display_roundtrip(display);
-    wl_display_roundtrip(display);
-    if (probe.keyboardOffered) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerBoundMs);
+    Answer answer = Roundtrip(display, deadline);
+    if (answer == Answer::kDone) answer = Roundtrip(display, deadline);
+    if (answer == Answer::kDone && probe.keyboardOffered) {
         probe.keyboard = wl_seat_get_keyboard(probe.seat);
         wl_keyboard_add_listener(probe.keyboard, &kKeyboardListener, &probe);
-        wl_display_roundtrip(display);
+        answer = Roundtrip(display, deadline);
         session.keymapMissing = !probe.keymap && CrashesWithoutKeymap();
         wl_keyboard_destroy(probe.keyboard);
     }
     if (probe.seat) wl_seat_destroy(probe.seat);
     for (wl_output* output : probe.outputs)
         if (output) wl_output_destroy(output);
+    const int error = wl_display_get_error(display);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
+    if (answer == Answer::kDone) return;
+    ForgetSession(session);
+    session.waylandSilent = answer != Answer::kQuit;
+    if (answer == Answer::kLate)
+        LogLine("the Wayland compositor did not answer within %d ms; taken for none",
+                kAnswerBoundMs);
+    else if (answer == Answer::kBroken)
+        LogLine("the Wayland compositor's answer cannot be read (%s); taken for none",
+                std::strerror(error ? error : EPROTO));
 }
 #else
 void SdlReadWaylandSession(VideoSession&) {}

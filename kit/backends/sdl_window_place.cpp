@@ -21,6 +21,14 @@ constexpr int kFrameAllowanceHeight = 32;
 
 PlaceRect Place(const SDL_Rect& r) { return PlaceRect{r.x, r.y, r.w, r.h}; }
 
+// The desktop's word, or nothing where no real screen could have said it.
+PlaceRect Believed(const SDL_Rect& r, const char* what) {
+    const PlaceRect place = Place(r);
+    if (PlaceRectBelievable(place)) return place;
+    LogLine("the %s the desktop gives, %d,%d %dx%d, is refused", what, r.x, r.y, r.w, r.h);
+    return PlaceRect{0, 0, 0, 0};
+}
+
 // The whole screen: the root window on X11, else SDL's first display.
 SDL_Rect Screen(SDL_Window* window) {
     SDL_Rect screen{};
@@ -39,12 +47,14 @@ SDL_Rect PrimaryMonitor(SDL_Window* window) {
 }
 
 // The part of the monitor that lies on the screen and that panels leave free.
-SDL_Rect WorkArea(SDL_Window* window, const SDL_Rect& monitor) {
+SDL_Rect WorkArea(SDL_Window* window, const SDL_Rect& given) {
+    const PlaceRect monitor = Believed(given, "monitor");
     const SDL_Point centre{monitor.x + monitor.w / 2, monitor.y + monitor.h / 2};
     const int display = SDL_GetPointDisplayIndex(&centre);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = SDL_Rect{};
-    const PlaceRect area = UsableArea(Place(monitor), Place(Screen(window)), Place(usable));
+    const PlaceRect area =
+        UsableArea(monitor, Believed(Screen(window), "screen"), Believed(usable, "work area"));
     return SDL_Rect{area.x, area.y, area.w, area.h};
 }
 

@@ -39,6 +39,8 @@ bool WorthAskingX11(const VideoSession& session) {
 VideoPath ChooseVideoPath(const VideoSession& session) {
     if (session.userDriver && *session.userDriver)
         return VideoPath{nullptr, std::string("SDL_VIDEODRIVER is set to ") + session.userDriver};
+    // SDL would ask it again, and wait for ever.
+    if (session.waylandSilent) return VideoPath{"x11", "the Wayland compositor does not answer"};
     if (!session.wayland) return VideoPath{nullptr, "no Wayland compositor"};
     const bool caption = session.serverDecorations || session.libdecorPlugin;
     if (session.x11Display && !WorthAskingX11(session))

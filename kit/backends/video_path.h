@@ -18,6 +18,7 @@ constexpr int kMaxSessionOutputs = 8;
 struct VideoSession {
     const char* userDriver;  // SDL_VIDEODRIVER, or nullptr
     bool wayland;            // a Wayland compositor answered
+    bool waylandSilent;      // one took the connection but gave no whole answer
     bool x11Display;         // DISPLAY names an X server
     bool x11;                // it answered (Xwayland on a Wayland session)
     // The compositor's outputs: their modes in pixels and whole scales.

@@ -8,6 +8,10 @@ namespace {
 
 bool Empty(const PlaceRect& r) { return r.w <= 0 || r.h <= 0; }
 
+PlaceRect Believed(const PlaceRect& r) {
+    return PlaceRectBelievable(r) ? r : PlaceRect{0, 0, 0, 0};
+}
+
 KitRect Edges(const PlaceRect& r) { return KitRect{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 PlaceRect Common(const PlaceRect& a, const PlaceRect& b) {
@@ -26,7 +30,17 @@ int Place(int area, int areaLength, int screen, int screenLength, int length) {
 
 }  // namespace
 
-PlaceRect UsableArea(const PlaceRect& monitor, const PlaceRect& screen, const PlaceRect& workArea) {
+bool PlaceRectBelievable(const PlaceRect& r) {
+    const auto within = [](int n, int low) { return n >= low && n <= kPlaceLimit; };
+    return within(r.x, -kPlaceLimit) && within(r.y, -kPlaceLimit) && within(r.w, 0) &&
+           within(r.h, 0);
+}
+
+PlaceRect UsableArea(const PlaceRect& givenMonitor, const PlaceRect& givenScreen,
+                     const PlaceRect& givenWorkArea) {
+    const PlaceRect monitor = Believed(givenMonitor);
+    const PlaceRect screen = Believed(givenScreen);
+    const PlaceRect workArea = Believed(givenWorkArea);
     PlaceRect area = monitor;
     if (!Empty(screen)) {
         const PlaceRect onScreen = Common(monitor, screen);
@@ -39,8 +53,12 @@ PlaceRect UsableArea(const PlaceRect& monitor, const PlaceRect& screen, const Pl
     return area;
 }
 
-PlacePoint PlaceWindow(const PlaceRect& area, const PlaceRect& screen, int w, int h) {
+PlacePoint PlaceWindow(const PlaceRect& givenArea, const PlaceRect& givenScreen, int w, int h) {
+    const PlaceRect area = Believed(givenArea);
+    const PlaceRect screen = Believed(givenScreen);
     const PlaceRect bounds = Empty(screen) ? area : screen;
+    w = std::clamp(w, 0, kPlaceLimit);
+    h = std::clamp(h, 0, kPlaceLimit);
     return PlacePoint{Place(area.x, area.w, bounds.x, bounds.w, w),
                       Place(area.y, area.h, bounds.y, bounds.h, h)};
 }

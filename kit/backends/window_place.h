@@ -7,6 +7,13 @@ struct PlaceRect {
     int x, y, w, h;
 };
 
+// What a desktop may say of its geometry: X11's coordinates are 16 bits,
+// yet a work area is any 32-bit number. A rectangle beyond these bounds
+// (or of negative size) is no geometry of a real screen, and every
+// function below takes it for one not known.
+constexpr int kPlaceLimit = 1 << 20;
+bool PlaceRectBelievable(const PlaceRect& r);
+
 // The part of the monitor a window may use: the monitor cut to the screen
 // (a RandR monitor may run past the root window's edge, or lie wholly
 // beyond it, when the screen is all there is) and to the work area the

@@ -67,6 +67,10 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
     std::vector<std::string> names;
     PushNames(path, &names);
     int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        *why = std::string("cannot be reached: / cannot be opened (") + std::strerror(errno) + ")";
+        return -1;
+    }
     std::string at = "/";
     int links = 0;
     bool stopped = false;

@@ -87,8 +87,8 @@ void SoundStart() {
     soundOn = true;
 }
 
-void SoundStop() {
-    if (!soundOn) return;
+bool SoundStop() {
+    if (!soundOn) return true;
     SoundFeederStop();
     BackendLockAudio();
     const uint64_t starved = MixerStarvedFrames();
@@ -104,6 +104,7 @@ void SoundStop() {
         LogLine("the audio device did not close within %d ms; the kit ends without it",
                 kCloseBoundMs);
     soundOn = false;
+    return closed;
 }
 
 // Sharing another sound's buffers is not offered: each keeps its own rings.

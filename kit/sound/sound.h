@@ -13,8 +13,9 @@
 // the device meanwhile; without a device the game runs silently.
 void SoundStart();
 // PlatformEnd, before the handles are released: stops all sound and has the
-// device keeper close the device, waiting for it within a bound.
-void SoundStop();
+// device keeper close the device, waiting for it within a bound: false when
+// the device was left behind, its thread perhaps still in the audio library.
+bool SoundStop();
 
 // PumpMessages, once a frame: what the feeder has to say (a file that shrank
 // or went away) reaches the log while the game runs, not only at its end.

@@ -7,6 +7,7 @@
 #include "tools/replay/key_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -237,6 +238,57 @@ TEST(KeyScripts, TicksPastTheBoundAreRefusedAndTheBoundRuns) {
     const ScenarioResult edge = RunScenario(std::to_string(kMaxScriptTick) + " Down\n");
     EXPECT_EQ(edge.runnerStatus, 0) << edge.output;
     EXPECT_GT(edge.endTick, kMaxScriptTick) << edge.output;
+}
+
+// The bound counts everything a tick holds: eight controllers on every tick
+// of a range the tick bound allows once took three times its 32 MiB. A line
+// of words past its own bound is refused too, and comments, however long,
+// are read past without being kept.
+TEST(KeyScripts, WhatATickHoldsAndLongLinesCountAgainstTheBounds) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        const char* says;  // in the runner's output; nullptr: nothing checked
+    };
+    const std::string wideTicks = "0-" + std::to_string(kMaxScriptTick - 1000) + " pad8:South\n";
+    std::string longLine = "1";
+    while (longLine.size() <= kMaxScriptLineBytes) longLine += " Up";
+    const Case cases[] = {
+        {"eight pads on nearly every tick", wideTicks, 2, "MiB a script may"},
+        {"eight pads on a thousand ticks", "0-1000 pad8:South\n", 0, nullptr},
+        {"a line of words past its bound", longLine + "\n", 2, "bytes before its comment"},
+        {"a comment as long", "1 Up #" + longLine + "\n2 Down\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const ScenarioResult result = RunScenario(c.script);
+        EXPECT_EQ(result.runnerStatus, c.status) << c.what << ": " << result.output;
+        if (c.says) {
+            EXPECT_NE(result.output.find(c.says), std::string::npos)
+                << c.what << ": " << result.output;
+        }
+    }
+}
+
+// 64 MiB of comments: read as they stream in, never held (reading the whole
+// file and copying it took three times its size). Written straight to the
+// file, so that the forked runner does not start out holding it.
+TEST(KeyScripts, AScriptOfCommentsIsStreamedNotHeld) {
+    ScenarioOptions options;
+    options.prepare = [](const std::string& dir) {
+        std::ofstream file(dir + "/script.txt", std::ios::binary | std::ios::trunc);
+        const std::string comment = "#" + std::string(1023, 'x') + "\n";
+        for (int i = 0; i < 65536; ++i) file << comment;
+        file << "3 Esc\n";
+    };
+    const ScenarioResult result = RunScenario("", options);
+    EXPECT_EQ(result.runnerStatus, 0) << result.output;
+    EXPECT_EQ(result.endTick, 3) << result.output;
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    // Kilobytes: far under the script's own 64 MiB, and far over what any
+    // other run of this program's takes (the largest holds 32 MiB of ticks).
+    EXPECT_LT(children.ru_maxrss, 56 * 1024) << "the runner's peak, KiB";
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {

@@ -190,6 +190,8 @@ pass
 # passed over, and the single copy still holds.
 case_name="the fallback lock folder made by another user"
 squatted="$HOME/.local/state/velmora-lock"
+# The earlier copies' own locks went there too.
+rm -rf "$squatted"
 # shellcheck disable=SC2174 # only the lock folder itself is private
 mkdir -p -m 700 "$squatted"
 chown 65534:65534 "$squatted"
@@ -250,6 +252,7 @@ start "$two" ">stderr.txt 2>&1" DISPLAY="${displays[1]}"
 window_of "$two" "${displays[1]}"
 n=${displays[0]#:}
 ln -s "$XDG_RUNTIME_DIR" "$work/runtime-link"
+mkdir -m 700 "$work/runtime-other"
 # libxcb reads the number with strtoul into an int: leading zeros and 2^32
 # more name the same server.
 second_copies=(
@@ -258,6 +261,9 @@ second_copies=(
     "DISPLAY=unix/unix:$n"
     "DISPLAY=:$n.0"
     "XDG_RUNTIME_DIR=$work/runtime-link"
+    # Started from cron, su or a service: no runtime folder, or another one.
+    "XDG_RUNTIME_DIR="
+    "XDG_RUNTIME_DIR=$work/runtime-other"
 )
 for variable in "${second_copies[@]}"; do
     again=$(game_dir "again-$(echo "$variable" | tr -c 'A-Za-z0-9\n' _)" "$root")
@@ -271,6 +277,15 @@ for variable in "${second_copies[@]}"; do
 done
 press_esc "$one" "${displays[0]}"
 press_esc "$two" "${displays[1]}"
+# The other way round: the first copy without a runtime folder.
+start "$one" ">stderr.txt 2>&1" DISPLAY="${displays[0]}" XDG_RUNTIME_DIR=
+window_of "$one" "${displays[0]}"
+again=$(game_dir again-with-runtime "$root")
+start "$again" ">stderr.txt 2>&1" DISPLAY="${displays[0]}"
+ended "$again" 50 || fail "a copy with a runtime folder after one without did not end within 5 s"
+grep -q "another copy is already running" "$again/stderr.txt" ||
+    fail "a copy with a runtime folder after one without did not say why it ended"
+press_esc "$one" "${displays[0]}"
 pass
 
 # --- A runtime folder its user cannot write (mode 0500): both copies lock
@@ -300,6 +315,21 @@ ended "$second" 50 || fail "a second copy did not end within 5 s"
 grep -q "another copy is already running" "$second/stderr.txt" || fail "the second copy did not say why it ended"
 [ "$(xdotool search --class "$velmora_class" | wc -l)" -eq 1 ] || fail "a second window appeared"
 press_esc "$first"
+pass
+
+# --- A work area no desktop could have (any X client may set it): the window
+# opens all the same, with no arithmetic overflowing on it (the sanitizer
+# build stops at one). SDL 2 passes it on, and the kit refuses it; SDL 3
+# keeps it to the screen itself.
+case_name="an absurd work area"
+xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 2147483647,2147483647,2147483647,2147483647
+dir=$(game_dir workarea "$root")
+start "$dir" ">stderr.txt 2>&1"
+window_of "$dir"
+wait_for_line "$dir/Log.txt" "first picture shown" 10 || fail "no title with the absurd work area"
+! grep -q "runtime error" "$dir/stderr.txt" || fail "arithmetic on the absurd work area"
+press_esc "$dir"
+xprop -root -remove _NET_WORKAREA
 pass
 
 # --- A 4096 x 4096 picture whose alpha changes at every pixel: a small file,

@@ -1,6 +1,7 @@
 #!/bin/bash
 # SIGINT on the real game in an Xvfb window, on the title and on the board:
-# it must end like a closed window, with 0 and the kit ended in order.
+# it must end like a closed window, with 0 and the kit ended in order; one
+# the parent ignores changes nothing.
 # (SIGTERM is checked by e2e_window.sh.)
 # Usage: signals.sh PATH/TO/velmora REPO_ROOT     (exit 0 = pass)
 set -u
@@ -49,4 +50,26 @@ run() {
 
 run "on the title"
 run "on the board" Return
+
+# A signal the parent ignores stays ignored: nohup's SIGHUP, an ignored
+# SIGINT. The game runs on; SIGTERM still ends it in order.
+ignored() {
+    local name=$1 signal=$2
+    shift 2
+    dir=$(game_dir "$name" "$root")
+    (cd "$dir" && exec "$@" "$velmora" >stderr.txt 2>&1) &
+    local game_pid=$!
+    track_pid "$game_pid"
+    [ -n "$(window_by_class "$velmora_class" 10)" ] || fail "$name: no window appeared within 10 s"
+    kill "-$signal" "$game_pid"
+    sleep 1
+    kill -0 "$game_pid" 2>/dev/null || fail "$name: SIG$signal ended the game"
+    kill -TERM "$game_pid"
+    wait_end "$game_pid" 5 || fail "$name: SIGTERM did not end the game within 5 s"
+    [ "$end_status" -eq 0 ] || fail "$name: after SIGTERM the game exited with $end_status"
+    echo "ok: $name: SIG$signal ignored as the parent set, SIGTERM ends it"
+}
+
+ignored "under nohup" HUP nohup
+ignored "with SIGINT ignored" INT env --ignore-signal=INT
 echo "signals: all passed"

@@ -2,9 +2,12 @@
 
 #include "platform/key_codes.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <istream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -82,22 +85,101 @@ bool ParseRange(const std::string& word, int* first, int* last) {
     return *first <= *last;
 }
 
+// What a line's words give each of its ticks, read once for the range.
+struct LineInputs {
+    HeadlessTick tick;
+    std::vector<int> keys;
+    bool stickSet[kMaxPads] = {};
+    bool save = false;
+};
+
+bool ParseWords(std::istringstream& words, LineInputs* in, std::string* why) {
+    std::string word;
+    while (words >> word) {
+        int code = 0;
+        if (word == "close") {
+            in->tick.close = true;
+        } else if (word == "inactive") {
+            in->tick.inactive = true;
+        } else if (word == "exposed") {
+            in->tick.exposed = true;
+        } else if (word == "save") {
+            in->save = true;
+        } else if (ParseKey(word, &code)) {
+            if (!in->tick.keys[static_cast<size_t>(code)]) in->keys.push_back(code);
+            in->tick.keys[static_cast<size_t>(code)] = 1;
+        } else if (word.compare(0, 3, "pad") == 0) {
+            if (!ParsePad(word, &in->tick, why)) return false;
+            // ParsePad has checked the number.
+            if (word.find(":stick=") != std::string::npos)
+                in->stickSet[std::atoi(word.c_str() + 3) - 1] = true;
+        } else {
+            *why = "unknown word '" + word + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The heap a tick's controllers take, with the allocator's own share.
+size_t PadBytes(const HeadlessTick& tick) {
+    return tick.pads.capacity() == 0 ? 0 : tick.pads.capacity() * sizeof(PadState) + 16;
+}
+
+void Apply(const LineInputs& in, HeadlessTick* tick) {
+    for (int code : in.keys) tick->keys[static_cast<size_t>(code)] = 1;
+    if (tick->pads.size() < in.tick.pads.size()) tick->pads.resize(in.tick.pads.size());
+    for (size_t i = 0; i < in.tick.pads.size(); ++i) {
+        tick->pads[i].buttons |= in.tick.pads[i].buttons;
+        if (in.stickSet[i]) {
+            tick->pads[i].stickX = in.tick.pads[i].stickX;
+            tick->pads[i].stickY = in.tick.pads[i].stickY;
+        }
+    }
+    tick->close = tick->close || in.tick.close;
+    tick->inactive = tick->inactive || in.tick.inactive;
+    tick->exposed = tick->exposed || in.tick.exposed;
+}
+
+// The next line into line, what follows a '#' skipped unread; false at the
+// end, or with *tooLong when the part before the comment is over the bound.
+bool ReadLine(std::streambuf& in, std::string* line, bool* tooLong) {
+    line->clear();
+    bool comment = false;
+    int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.sbumpc()) {
+        if (c == '#') comment = true;
+        if (comment) continue;
+        if (line->size() >= kMaxScriptLineBytes) {
+            *tooLong = true;
+            return true;
+        }
+        line->push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
 }  // namespace
 
-bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* error) {
+bool ParseKeyScript(std::istream& input, KeyScript* script, std::string* error) {
     *script = KeyScript();
-    std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
     int lastTick = 0;
+    size_t padBytes = 0;
     auto fail = [&](const std::string& why) {
         *error = "line " + std::to_string(lineNumber) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
+    std::streambuf* in = input.rdbuf();
+    if (!in) return fail("nothing to read");
+    bool tooLong = false;
+    while (ReadLine(*in, &line, &tooLong)) {
         ++lineNumber;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        if (tooLong)
+            return fail("longer than " + std::to_string(kMaxScriptLineBytes) +
+                        " bytes before its comment");
         std::istringstream words(line);
         std::string first;
         if (!(words >> first)) continue;
@@ -124,33 +206,33 @@ bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* err
         if (to > kMaxScriptTick)
             return fail("tick " + std::to_string(to) + " is past the last a script may name (" +
                         std::to_string(kMaxScriptTick) + ")");
-        if (static_cast<size_t>(to) >= script->config.ticks.size())
-            script->config.ticks.resize(static_cast<size_t>(to) + 1);
+        LineInputs inputs;
+        std::string why;
+        if (!ParseWords(words, &inputs, &why)) return fail(why);
+        std::vector<HeadlessTick>& ticks = script->config.ticks;
+        // Room for the quiet tick after it too, growing by half at a time but
+        // never past the bound, so that the vector holds no more than it counts.
+        const size_t needed = static_cast<size_t>(to) + 2;
+        if (needed > ticks.capacity())
+            ticks.reserve(std::min(std::max(needed, ticks.capacity() * 3 / 2),
+                                   static_cast<size_t>(kMaxScriptTick) + 2));
+        if (needed > ticks.size()) ticks.resize(needed);
         lastTick = std::max(lastTick, to);
-        std::string word;
-        while (words >> word) {
-            for (int tick = from; tick <= to; ++tick) {
-                HeadlessTick& t = script->config.ticks[static_cast<size_t>(tick)];
-                int code = 0;
-                if (word == "close") {
-                    t.close = true;
-                } else if (word == "inactive") {
-                    t.inactive = true;
-                } else if (word == "exposed") {
-                    t.exposed = true;
-                } else if (word == "save") {
-                    script->saves.insert(tick);
-                } else if (ParseKey(word, &code)) {
-                    t.keys[static_cast<size_t>(code)] = 1;
-                } else if (word.compare(0, 3, "pad") == 0) {
-                    std::string why;
-                    if (!ParsePad(word, &t, &why)) return fail(why);
-                } else {
-                    return fail("unknown word '" + word + "'");
-                }
-            }
+        const size_t tickBytes = ticks.capacity() * sizeof(HeadlessTick);
+        for (int tick = from; tick <= to; ++tick) {
+            HeadlessTick& t = ticks[static_cast<size_t>(tick)];
+            padBytes -= PadBytes(t);
+            Apply(inputs, &t);
+            padBytes += PadBytes(t);
+            if (inputs.save) script->saves.insert(tick);
+            const size_t bytes = tickBytes + padBytes + script->saves.size() * kSaveBytes;
+            if (bytes > kMaxScriptBytes)
+                return fail("tick " + std::to_string(tick) +
+                            " would hold the script's ticks past the " +
+                            std::to_string(kMaxScriptBytes >> 20) + " MiB a script may");
         }
     }
+    if (input.bad()) return fail("cannot be read");
     // One quiet tick after the last named one, so its keys are seen released.
     script->config.ticks.resize(static_cast<size_t>(lastTick) + 2);
     return true;

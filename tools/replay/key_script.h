@@ -25,13 +25,19 @@
 
 #include "kit/backends/headless.h"
 
+#include <istream>
 #include <set>
 #include <string>
 
 // Each tick up to the last named one is held in memory (HeadlessTick, some
-// 260 bytes): a script may name ticks up to this one, 32 MiB of them, over
-// half an hour of play.
-constexpr int kMaxScriptTick = static_cast<int>((32u << 20) / sizeof(HeadlessTick)) - 2;
+// 290 bytes, and its controllers), and a frame to save is a set's node: all
+// of it within 32 MiB, so a script may name ticks up to this one, over half
+// an hour of play, fewer with controllers on every tick.
+constexpr size_t kMaxScriptBytes = size_t{32} << 20;
+constexpr size_t kSaveBytes = 48;
+constexpr int kMaxScriptTick = static_cast<int>(kMaxScriptBytes / sizeof(HeadlessTick)) - 2;
+// A line's words, comments not counted (those are skipped unread).
+constexpr size_t kMaxScriptLineBytes = 64 << 10;
 
 struct KeyScript {
     HeadlessConfig config;
@@ -40,7 +46,8 @@ struct KeyScript {
     bool digests = false;
 };
 
-// false with a message naming the line when the script is malformed.
-bool ParseKeyScript(const std::string& text, KeyScript* script, std::string* error);
+// Read as it streams in, each line's words once whatever its range; false
+// with a message naming the line when the script is malformed or over a bound.
+bool ParseKeyScript(std::istream& input, KeyScript* script, std::string* error);
 
 #endif

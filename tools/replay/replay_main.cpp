@@ -16,9 +16,10 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -33,20 +34,29 @@ uint64_t Digest(const uint32_t* pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(
+            "usage: velmora-replay SCRIPT OUTDIR\n"
+            "Runs the game headless from the key script SCRIPT (tools/replay/key_script.h),\n"
+            "writing the frames it saves into OUTDIR.\n"
+            "Limits: ticks up to %d; %zu MiB for everything the ticks hold (controllers\n"
+            "and saved frames too); %zu bytes a line before its comment. The script is read\n"
+            "as it streams in, however long its comments.\n",
+            kMaxScriptTick, kMaxScriptBytes >> 20, kMaxScriptLineBytes);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: velmora-replay SCRIPT OUTDIR\n");
+        std::fprintf(stderr, "usage: velmora-replay SCRIPT OUTDIR (--help: its limits)\n");
         return 2;
     }
-    std::ifstream file(argv[1]);
+    std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "velmora-replay: cannot read %s\n", argv[1]);
         return 2;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     KeyScript script;
     std::string error;
-    if (!ParseKeyScript(text.str(), &script, &error)) {
+    if (!ParseKeyScript(file, &script, &error)) {
         std::fprintf(stderr, "velmora-replay: %s: %s\n", argv[1], error.c_str());
         return 2;
     }
@@ -80,7 +90,7 @@ int main(int argc, char** argv) {
         if (script.digests) std::printf("held: %d %016" PRIx64 "\n", tick, onScreenDigest);
         if (!onScreen.empty()) save(tick, onScreen.data());
     };
-    HeadlessConfigure(script.config);
+    HeadlessConfigure(std::move(script.config));
 
     const int status = GameMain();
 

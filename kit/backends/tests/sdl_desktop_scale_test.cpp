@@ -56,4 +56,27 @@ TEST(WindowScale, DesktopSettingsCountInThePlayersOrder) {
               "the display's 96 dpi (Xft.dpi 1e+09 refused: no desktop sets so much)");
 }
 
+// A setting that is no dpi is said to be refused as one too large is, not
+// taken for none.
+TEST(WindowScale, EveryXftDpiPassedOverIsSaidToBeRefused) {
+    struct Case {
+        const char* resources;
+        const char* why;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Xft.dpi:\tnan\n",  "no desktop setting (Xft.dpi nan refused: no dpi is that)"},
+        {"Xft.dpi:\t-inf\n", "no desktop setting (Xft.dpi -inf refused: no dpi is that)"},
+        {"Xft.dpi:\t-96\n",  "no desktop setting (Xft.dpi -96 refused: no dpi is that)"},
+        {"Xft.dpi:\t0\n",    "no desktop setting (Xft.dpi 0 refused: no dpi is that)"},
+        {"Xft.dpi:\tinf\n",  "no desktop setting (Xft.dpi inf refused: no desktop sets so much)"},
+        {"Xft.dpi:\t1537\n", "no desktop setting (Xft.dpi 1537 refused: no desktop sets so much)"},
+        {"Xft.dpi:\tlarge\n", "no desktop setting"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleFromDesktop(DesktopScaleHints{nullptr, c.resources, 0}).why, c.why)
+            << c.resources;
+}
+
 }  // namespace

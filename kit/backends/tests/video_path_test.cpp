@@ -65,6 +65,8 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
     noSeat.seat = false;
     VideoSession emptyKeymap = Session(2, half);
     emptyKeymap.keymapMissing = true;
+    VideoSession silentCompositor{};
+    silentCompositor.waylandSilent = true;
     // clang-format off
     const Case cases[] = {
         {"KWin at 200 %: Xwayland in points",                 Session(2, half),      "wayland"},
@@ -84,6 +86,7 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
         {"no compositor",                                     onlyX11,               "SDL's choice"},
         {"no seat",                                           noSeat,                "x11"},
         {"a keyboard without a keymap",                       emptyKeymap,           "x11"},
+        {"a compositor that never answered: SDL kept off it", silentCompositor,      "x11"},
     };
     // clang-format on
     for (const Case& c : cases) {
