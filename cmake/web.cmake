@@ -52,7 +52,7 @@ function(velmora_web_program)
   set(waits "['web_await_frame','web_wait_events','web_claim_instance','emscripten_sleep']")
   target_link_options(velmora PRIVATE
     "--js-library=${library}" -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}"
-    -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sINVOKE_RUN=0 -sMODULARIZE=0
+    -sALLOW_MEMORY_GROWTH -sINVOKE_RUN=0 -sMODULARIZE=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency']"
     -sENVIRONMENT=web -O2)
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${library}")

@@ -102,8 +102,8 @@
       }
       showNotes();
       Module.callMain([]);
+      Module.mainEnded().then(ended);
     },
-    onExit: ended,
     onAbort: function(what) {
       show('Velmora stopped with an error: ' + what);
       offerLog();

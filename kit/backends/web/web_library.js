@@ -4,8 +4,10 @@
 // through Asyncify and resume it from the browser's own callbacks, so that
 // nothing is scheduled while the game is held.
 mergeInto(LibraryManager.library, {
+  // Emscripten writes this object out as source text: what is made at run
+  // time (the key array) is made in web_open_window.
   $web: {
-    keys: new Uint8Array(256),
+    keys: null,
     waiter: null,    // resumes the game waiting for an event
     timer: 0,
     frameRequest: 0,
@@ -79,8 +81,14 @@ mergeInto(LibraryManager.library, {
     padsConnected: 0
   },
 
+  // main() waits through Asyncify, so its first return is not its end:
+  // the page learns the exit status from this promise instead.
+  web_open_window__postset:
+    "Module['mainEnded'] = function() { " +
+    "return Asyncify.currData ? Asyncify.whenDone() : Promise.resolve(EXITSTATUS); };",
   web_open_window__deps: ['$web'],
   web_open_window: function() {
+    web.keys = new Uint8Array(256);
     web.canvas = document.getElementById('velmora-canvas');
     if (!web.canvas) return 0;
     web.context = web.canvas.getContext('2d', {alpha: false});
