@@ -233,7 +233,7 @@ class Checks:
     def case_gamepad(self):
         def logged(page):
             log = page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
-            if "controller 1 connected: Test pad" not in log:
+            if "controller connected: Test pad" not in log:
                 raise AssertionError("the pad's arrival is not in the log")
         self.check_frames(1, PAD_STEPS, REPLAY_PAD, self.pad_press, GAMEPAD, pads=True,
                           after=logged)

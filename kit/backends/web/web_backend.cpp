@@ -65,8 +65,8 @@ void LogPadChanges(int count) {
         }
         if (at >= padNames.size()) padNames.resize(at + 1);
         if (padNames[at] == name) continue;
-        if (!padNames[at].empty()) LogLine("controller %d disconnected", i + 1);
-        if (!name.empty()) LogLine("controller %d connected: %s", i + 1, name.c_str());
+        if (!padNames[at].empty()) LogLine("controller removed: %s", padNames[at].c_str());
+        if (!name.empty()) LogLine("controller connected: %s", name.c_str());
         padNames[at] = name;
     }
 }
@@ -110,8 +110,8 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
             ScaledCopy(pixels, width, height, rects[i], window.layout, target, 0xFF000000u);
         if (written.right <= written.left || written.bottom <= written.top) continue;
         ToCanvasOrder(written, pitch);
-        web_put_pixels(window.pixels.data(), target.width, target.height, written.left,
-                       written.top, written.right - written.left, written.bottom - written.top);
+        web_put_pixels(window.pixels.data(), target.width, target.height, written.left, written.top,
+                       written.right - written.left, written.bottom - written.top);
     }
     return true;
 }

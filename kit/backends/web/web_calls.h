@@ -16,9 +16,9 @@ int web_poll_events();
 void web_read_keys(unsigned char* keys);
 int web_read_pads(int32_t* out, int max);
 void web_pad_name(int index, char* out, int size);
-void web_await_frame();             // waits
+void web_await_frame();               // waits
 void web_wait_events(int timeoutMs);  // waits
-int web_claim_instance();           // waits
+int web_claim_instance();             // waits
 void web_close();
 void web_log_line(const char* utf8);
 void web_refused();
