@@ -96,6 +96,11 @@ DOM_CODES = {"Down": "ArrowDown", "Up": "ArrowUp", "Left": "ArrowLeft", "Right":
 HELD_TICKS, SETTLE_TICKS = 3, 12
 
 
+def log_of(page):
+    """Log.txt as the game wrote it in the page's file system."""
+    return page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
+
+
 def replay_frames(replay, steps, spell, work, pads=False):
     """The frames velmora-replay settles on: the title, then after each step."""
     lines, saves, tick = [], [], 1 + SETTLE_TICKS
@@ -232,7 +237,7 @@ class Checks:
 
     def case_gamepad(self):
         def logged(page):
-            log = page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
+            log = log_of(page)
             if "controller connected: Test pad" not in log:
                 raise AssertionError("the pad's arrival is not in the log")
         self.check_frames(1, PAD_STEPS, REPLAY_PAD, self.pad_press, GAMEPAD, pads=True,
@@ -258,6 +263,30 @@ class Checks:
         finally:
             page.close()
 
+    def case_keys_claimed(self):
+        # The browser's own use of the game's keys is suppressed; other keys
+        # keep theirs.
+        seen = """
+        window.__prevented = {};
+        window.addEventListener('keydown', function(event) {
+          // Read once every listener has had it.
+          setTimeout(function() { __prevented[event.code] = event.defaultPrevented; }, 0);
+        });
+        """
+        cases = [("ArrowDown", True), ("ArrowUp", True), ("ArrowLeft", True),
+                 ("ArrowRight", True), ("Space", True), ("Enter", True), ("KeyA", False)]
+        page = self.open(extra=seen)
+        try:
+            self.wait_started(page)
+            for code, claimed in cases:
+                page.key(code, True)
+                page.key(code, False)
+                got = page.wait_for(f"'{code}' in __prevented && [__prevented['{code}']]")[0]
+                if got is not claimed:
+                    raise AssertionError(f"{code}: default prevented {got}, not {claimed}")
+        finally:
+            page.close()
+
     def case_escape_ends(self):
         page = self.open()
         try:
@@ -267,7 +296,7 @@ class Checks:
             text = page.eval("document.getElementById('velmora-status').textContent")
             if status != "0" or "has ended" not in text or "Reload" not in text:
                 raise AssertionError(f"after Esc: status {status!r}, message {text!r}")
-            log = page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
+            log = log_of(page)
             if not log.strip():
                 raise AssertionError("Log.txt is empty")
             consoled = [e["params"]["args"][0].get("value") for e in self.browser.events
@@ -347,7 +376,7 @@ class Checks:
                 text = page.eval("document.getElementById('velmora-status').textContent")
                 if "sozai/ball.png" not in text:
                     raise AssertionError(f"a missing picture, and the page says {text!r}")
-                log = page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
+                log = log_of(page)
                 if "ball.png" not in log:
                     raise AssertionError("the log does not name the missing picture")
             finally:
