@@ -172,15 +172,17 @@ class Checks:
                 last, since = now, time.monotonic()
 
     @staticmethod
-    def picture(page, ratio):
+    def picture(page, ratio, scale=None, size=(PAGE_WIDTH, PAGE_HEIGHT)):
+        """The picture's place on the page at `scale` device pixels a game pixel."""
+        scale = scale or ratio
         shot = numpy.asarray(Image.open(io.BytesIO(page.screenshot())).convert("RGB"))
-        left = (PAGE_WIDTH - WIDTH) // 2 * ratio
-        top = (PAGE_HEIGHT - HEIGHT) // 2 * ratio
-        return shot[top:top + HEIGHT * ratio, left:left + WIDTH * ratio]
+        left = (size[0] * ratio - WIDTH * scale) // 2
+        top = (size[1] * ratio - HEIGHT * scale) // 2
+        return shot[top:top + HEIGHT * scale, left:left + WIDTH * scale]
 
     @staticmethod
-    def same(shown, frame, ratio, what):
-        expected = frame.repeat(ratio, axis=0).repeat(ratio, axis=1)
+    def same(shown, frame, scale, what):
+        expected = frame.repeat(scale, axis=0).repeat(scale, axis=1)
         if shown.shape != expected.shape:
             raise AssertionError(f"{what}: the canvas is {shown.shape}, not {expected.shape}")
         differ = numpy.any(shown != expected, axis=2)
@@ -234,6 +236,24 @@ class Checks:
     def case_frames(self):
         for ratio in (1, 2):
             self.check_frames(ratio, FRAME_STEPS, REPLAY_KEYS, self.key_press)
+
+    def case_resize(self):
+        # A page resized takes the largest whole scale that fits it now.
+        title = replay_frames(self.replay, [], REPLAY_KEYS, tempfile.mkdtemp(dir=self.work))[0]
+        cases = [(1, (1400, 1000), 2), (1, (700, 500), 1), (2, (1000, 800), 3),
+                 (1, (1920, 1500), 3)]
+        page = self.open()
+        try:
+            self.wait_started(page)
+            for ratio, size, scale in cases:
+                page.send("Emulation.setDeviceMetricsOverride",
+                          {"width": size[0], "height": size[1], "deviceScaleFactor": ratio,
+                           "mobile": False})
+                self.wait_held(page)
+                self.same(self.picture(page, ratio, scale, size), title, scale,
+                          f"{size[0]} x {size[1]} at ratio {ratio}")
+        finally:
+            page.close()
 
     def case_gamepad(self):
         def logged(page):
