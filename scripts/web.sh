@@ -34,7 +34,7 @@ rm -rf "$site"
 mkdir -p "$site/sozai"
 cp "$root/web/index.html" "$root/web/velmora_page.js" "$build/velmora.js" "$build/velmora.wasm" \
     "$site/"
-cp "$root"/sozai/*.png "$site/sozai/"
+cp "$root"/sozai/*.png "$root/sozai/Beat Rush.wav" "$site/sozai/"
 echo "build-web/site: $(du -sb "$site" | cut -f1) bytes"
 
 if $serve; then

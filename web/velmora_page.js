@@ -6,6 +6,12 @@
 
 (function() {
   var pictures = ['ball.png', 'exit.png', 'sita.png', 'start.png', 'title.png'];
+  var music = 'Beat Rush.wav';
+  var hasAudio = !!(window.AudioContext || window.webkitAudioContext);
+  var soundNote = '';
+  var gestured = false;
+  var soundStarted = false;
+  var running = false;
   var status = document.getElementById('velmora-status');
   var logLines = [];
   var missing = [];
@@ -13,10 +19,6 @@
 
   function show(text) {
     status.textContent = text;
-  }
-
-  function showNotes() {
-    show(notes.join(' '));
   }
 
   // The log as the game wrote it, or the lines seen so far when its file
@@ -48,6 +50,7 @@
   }
 
   function ended(exitStatus) {
+    running = false;
     document.body.dataset.exitStatus = String(exitStatus);
     var text = refused
       ? 'Velmora is already running in another tab or window of this browser; this one has ended.'
@@ -71,13 +74,73 @@
     return;
   }
 
+  function fetched(path) {
+    return fetch(path).then(function(response) {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response;
+    });
+  }
+
+  // The music streams in behind the pictures: the game starts once its
+  // first bytes are in, with the file at its full length, and the sound
+  // waits until the rest has arrived (Module.soundFilesReady).
+  function loadMusic() {
+    var path = 'sozai/' + music;
+    var file = '/' + path;
+    Module.addRunDependency(path);
+    var started = false;
+    var start = function() {
+      if (!started) Module.removeRunDependency(path);
+      started = true;
+    };
+    var arrived = function() {
+      Module.soundFilesReady = true;
+      start();
+      updateSoundNote();
+    };
+    fetched(path).then(function(response) {
+      var size = Number(response.headers.get('Content-Length'));
+      var reader = response.body && response.body.getReader();
+      if (!size || !reader) {
+        return response.arrayBuffer().then(function(bytes) {
+          Module.FS.writeFile(file, new Uint8Array(bytes));
+        });
+      }
+      Module.FS.writeFile(file, new Uint8Array(0));
+      Module.FS.truncate(file, size);
+      var stream = Module.FS.open(file, 'r+');
+      var at = 0;
+      var next = function() {
+        return reader.read().then(function(part) {
+          if (part.done) {
+            Module.FS.close(stream);
+            if (at !== size) throw new Error('cut short');
+            return;
+          }
+          Module.FS.write(stream, part.value, 0, part.value.length, at);
+          at += part.value.length;
+          // The header is in: the game can open the file now.
+          if (at >= 4096 || at === size) start();
+          return next();
+        });
+      };
+      return next();
+    }).then(arrived, function() {
+      missing.push(path);
+      try {
+        Module.FS.unlink(file);
+      } catch (error) {
+      }
+      arrived();
+    });
+  }
+
   function loadPictures() {
     Module.FS.mkdir('/sozai');
-    pictures.forEach(function(name) {
+    var loads = pictures.map(function(name) {
       var path = 'sozai/' + name;
       Module.addRunDependency(path);
-      fetch(path).then(function(response) {
-        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return fetched(path).then(function(response) {
         return response.arrayBuffer();
       }).then(function(bytes) {
         Module.FS.writeFile('/' + path, new Uint8Array(bytes));
@@ -87,6 +150,19 @@
         Module.removeRunDependency(path);
       });
     });
+    if (hasAudio) Promise.all(loads).then(loadMusic);
+  }
+
+  // Browsers start sound only after a gesture; the page says so until then.
+  function updateSoundNote() {
+    soundNote = !hasAudio ? 'This browser has no Web Audio: the game runs without music.'
+      : soundStarted ? ''
+      : !gestured ? 'Press a key or click to start the music.'
+      : !Module.soundFilesReady ? 'The music starts once it has arrived.'
+      : '';
+    if (!running) return;
+    var text = notes.concat(soundNote ? [soundNote] : []).join(' ');
+    show(text);
   }
 
   window.Module = {
@@ -95,12 +171,21 @@
     printErr: function(text) { console.warn(text); },
     onLogLine: function(line) { logLines.push(line); },
     onRefused: function() { refused = true; },
+    onGesture: function() {
+      gestured = true;
+      updateSoundNote();
+    },
+    onSoundStarted: function() {
+      soundStarted = true;
+      updateSoundNote();
+    },
     onRuntimeInitialized: function() {
       if (missing.length) {
         notes.push('Not loaded, so not drawn: ' + missing.sort().join(', ') + '.');
         document.body.dataset.missing = missing.join(' ');
       }
-      showNotes();
+      running = true;
+      updateSoundNote();
       Module.callMain([]);
       Module.mainEnded().then(ended);
     },

@@ -8,6 +8,7 @@ Usage: page_test.py SITE REPLAY [CASE...]
 Serves SITE on 127.0.0.1 with web/serve.py and runs each case (all by
 default) in a fresh tab. Exits 77 when no Chromium is found."""
 
+import base64
 import io
 import os
 import shutil
@@ -15,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import wave
 
 import numpy
 from PIL import Image
@@ -73,6 +75,44 @@ GAMEPAD = """
   };
 })();
 """
+
+# What the page hands to its audio output, the left channel as 16-bit
+# samples, kept chunk by chunk behind the page's own audio callback.
+RECORDER = """
+(function() {
+  window.__recorded = [];
+  var own = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+    configurable: true,
+    get: function() { return own.get.call(this); },
+    set: function(handler) {
+      if (!handler) return own.set.call(this, handler);
+      own.set.call(this, function(event) {
+        handler.call(this, event);
+        var left = event.outputBuffer.getChannelData(0);
+        var chunk = new Int16Array(left.length);
+        for (var i = 0; i < left.length; ++i)
+          chunk[i] = Math.max(-32768, Math.min(32767, Math.round(left[i] * 32768)));
+        __recorded.push(chunk);
+      });
+    }
+  });
+  window.__recording = function() {
+    var bytes = new Uint8Array(__recorded.reduce(function(n, c) { return n + c.length; }, 0) * 2);
+    var at = 0;
+    __recorded.forEach(function(chunk) {
+      bytes.set(new Uint8Array(chunk.buffer), at);
+      at += chunk.byteLength;
+    });
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+})();
+"""
+MUSIC = os.path.join(HERE, "..", "..", "sozai", "Beat Rush.wav")
+MATCH = os.path.join(HERE, "..", "..", "testing", "recording_match.py")
 
 # Pad buttons of the standard mapping.
 PAD_SOUTH, PAD_DOWN, PAD_UP, PAD_LEFT, PAD_RIGHT = 0, 13, 12, 14, 15
@@ -254,6 +294,44 @@ class Checks:
                           f"{size[0]} x {size[1]} at ratio {ratio}")
         finally:
             page.close()
+
+    def case_music(self):
+        """The whole piece, gap-free, from its first sample at the first key."""
+        with wave.open(MUSIC, "rb") as w:
+            rate, seconds = w.getframerate(), w.getnframes() / w.getframerate()
+        page = self.open(extra=RECORDER)
+        try:
+            self.wait_started(page)
+            page.wait_for("__recorded.length >= 5 && Module.soundFilesReady", timeout=10)
+            text = page.eval("document.getElementById('velmora-status').textContent")
+            if "Press a key" not in text:
+                raise AssertionError(f"before a key the page says {text!r}")
+            before, chunk = page.eval("[__recorded.length, __recorded[0].length]")
+            page.key("ArrowDown", True)
+            page.key("ArrowDown", False)
+            time.sleep(seconds + 1.5)
+            if page.eval("document.getElementById('velmora-status').textContent"):
+                raise AssertionError("the page still asks for a key with the music playing")
+            recording = base64.b64decode(page.eval("__recording()"))
+        finally:
+            page.close()
+        samples = numpy.frombuffer(recording, dtype="<i2")
+        path = os.path.join(self.work, "music.raw")
+        with open(path, "wb") as f:
+            f.write(recording)
+        out = subprocess.run([sys.executable, MATCH, "gaps", MUSIC, path], capture_output=True,
+                             text=True, check=True).stdout
+        facts = dict(item.split("=", 1) for item in out.split() if "=" in item)
+        key_s = before * chunk / rate
+        if facts.get("found") != "yes" or facts.get("gaps") != "0" or \
+                facts.get("complete") != "yes":
+            raise AssertionError(f"the recording against the music: {out.strip()}")
+        start = float(facts["start_s"])
+        # The key lands within the buffer it was pressed in or the next two.
+        if not key_s - 0.01 <= start <= key_s + 3 * chunk / rate + 0.05:
+            raise AssertionError(f"the music starts at {start:.3f} s, the key came at {key_s:.3f} s")
+        if numpy.any(samples[:int(key_s * rate)] != 0):
+            raise AssertionError("sound before the first key")
 
     def case_gamepad(self):
         def logged(page):

@@ -1,12 +1,13 @@
 // The backend of the game on a web page: the frame on a canvas, sharp at
-// any device pixel ratio, paced by the browser's refresh. There is no
-// sound yet: the game runs without it, as on a machine with no device.
+// any device pixel ratio, paced by the browser's refresh. The sound is
+// web_audio.cpp's.
 #include "kit/backend.h"
 #include "kit/backends/controller_keys.h"
 #include "kit/backends/scaled_copy.h"
 #include "kit/backends/web/web_calls.h"
 #include "kit/backends/window_scale.h"
 #include "kit/log.h"
+#include "kit/sound/woken_thread.h"
 
 #include <emscripten.h>
 
@@ -124,6 +125,9 @@ BackendEvents BackendPollEvents() {
     out.active = (events & kWebEventActive) != 0;
     out.exposed = (events & kWebEventExposed) != 0;
     if (out.exposed) PlaceCanvas();
+    // The sound's rounds, once its files are in: reading ahead before that
+    // would read what has not arrived.
+    if (web_sound_files_ready()) WokenThread::RunDue();
     return out;
 }
 
@@ -147,22 +151,5 @@ void BackendReadKeys(unsigned char keys[256]) {
 uint64_t BackendTicksMs() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 void BackendSleepMs(int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }
-
-bool BackendHasAudio(std::string* reason) {
-    *reason = "no audio device: the web page plays no sound yet";
-    return false;
-}
-
-bool BackendOpenAudio(AudioFormat*, std::string* report) {
-    *report = "no audio device: the web page plays no sound yet";
-    return false;
-}
-
-void BackendPlayAudio() {}
-bool BackendAudioLost(std::string*, uint64_t*) { return false; }
-void BackendAudioThreadEnds() {}
-void BackendLockAudio() {}
-void BackendUnlockAudio() {}
-void BackendCloseAudio() {}
 
 void BackendClose() { web_close(); }

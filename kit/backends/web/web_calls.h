@@ -21,6 +21,13 @@ void web_wait_events(int timeoutMs);  // waits
 int web_claim_instance();             // waits
 void web_close();
 void web_log_line(const char* utf8);
+int web_audio_available();
+// The output's frames a buffer (0: none), its rate in *rate.
+int web_audio_open(int* rate);
+void web_audio_play();
+void web_audio_close();
+// The page has the sound files whole.
+int web_sound_files_ready();
 void web_refused();
 }
 

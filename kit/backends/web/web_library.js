@@ -78,7 +78,12 @@ mergeInto(LibraryManager.library, {
         return pad && pad.connected;
       });
     },
-    padsConnected: 0
+    padsConnected: 0,
+    audio: null,
+    processor: null,
+    bufferFrames: 4096,
+    gestured: false,
+    soundStarted: false
   },
 
   // main() waits through Asyncify, so its first return is not its end:
@@ -233,6 +238,69 @@ mergeInto(LibraryManager.library, {
     if (web.releaseLock) web.releaseLock();
     web.releaseLock = null;
   },
+
+  // The sound: one context for the page, started by the first gesture.
+  web_audio_available: function() {
+    return (window.AudioContext || window.webkitAudioContext) ? 1 : 0;
+  },
+
+  web_audio_open__deps: ['$web'],
+  web_audio_open: function(rate) {
+    try {
+      if (!web.audio) {
+        web.audio = new (window.AudioContext || window.webkitAudioContext)();
+        var gesture = function() {
+          web.gestured = true;
+          web.audio.resume();
+          if (Module['onGesture']) Module['onGesture']();
+        };
+        ['keydown', 'mousedown', 'pointerdown', 'touchstart'].forEach(function(type) {
+          window.addEventListener(type, gesture, true);
+        });
+      }
+      web.processor = web.audio.createScriptProcessor(web.bufferFrames, 0, 2);
+    } catch (error) {
+      return 0;
+    }
+    HEAP32[rate >> 2] = web.audio.sampleRate;
+    return web.bufferFrames;
+  },
+
+  web_audio_play__deps: ['$web'],
+  web_audio_play: function() {
+    var processor = web.processor;
+    processor.onaudioprocess = function(event) {
+      var left = event.outputBuffer.getChannelData(0);
+      var right = event.outputBuffer.getChannelData(1);
+      if (!web.gestured || !Module['soundFilesReady']) {
+        left.fill(0);
+        right.fill(0);
+        return;
+      }
+      if (!web.soundStarted && Module['onSoundStarted']) Module['onSoundStarted']();
+      web.soundStarted = true;
+      var at = Module['_web_mix_audio'](left.length) >> 1;
+      for (var i = 0; i < left.length; ++i) {
+        left[i] = HEAP16[at + 2 * i] / 32768;
+        right[i] = HEAP16[at + 2 * i + 1] / 32768;
+      }
+    };
+    processor.connect(web.audio.destination);
+    // Before a gesture the browser may keep it suspended, and silent anyway.
+    web.audio.resume();
+  },
+
+  // Suspended, so that the audio system stops calling while nothing plays.
+  web_audio_close__deps: ['$web'],
+  web_audio_close: function() {
+    if (!web.processor) return;
+    web.processor.onaudioprocess = null;
+    web.processor.disconnect();
+    web.processor = null;
+    web.audio.suspend();
+  },
+
+  web_sound_files_ready: function() { return Module['soundFilesReady'] ? 1 : 0; },
 
   web_log_line: function(text) {
     var line = UTF8ToString(text);
