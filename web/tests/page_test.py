@@ -30,6 +30,8 @@ WIDTH, HEIGHT = 640, 480
 # A page of 800 x 600 CSS pixels: the picture at the device pixel ratio's
 # scale, centred.
 PAGE_WIDTH, PAGE_HEIGHT = 800, 600
+# CSS pixels at the page's foot for its status line, not for the picture.
+STATUS_STRIP = 28
 
 # Counts what the page schedules and draws, installed before its scripts.
 COUNTERS = """
@@ -217,7 +219,7 @@ class Checks:
         scale = scale or ratio
         shot = numpy.asarray(Image.open(io.BytesIO(page.screenshot())).convert("RGB"))
         left = (size[0] * ratio - WIDTH * scale) // 2
-        top = (size[1] * ratio - HEIGHT * scale) // 2
+        top = ((size[1] - STATUS_STRIP) * ratio - HEIGHT * scale) // 2
         return shot[top:top + HEIGHT * scale, left:left + WIDTH * scale]
 
     @staticmethod
@@ -280,7 +282,7 @@ class Checks:
     def case_resize(self):
         # A page resized takes the largest whole scale that fits it now.
         title = replay_frames(self.replay, [], REPLAY_KEYS, tempfile.mkdtemp(dir=self.work))[0]
-        cases = [(1, (1400, 1000), 2), (1, (700, 500), 1), (2, (1000, 800), 3),
+        cases = [(1, (1400, 1000), 2), (1, (700, 520), 1), (2, (1000, 800), 3),
                  (1, (1920, 1500), 3)]
         page = self.open()
         try:
@@ -481,6 +483,18 @@ class Checks:
                 page.close()
         finally:
             other.close()
+
+    def case_no_web_audio(self):
+        page = self.open(extra="delete window.AudioContext; delete window.webkitAudioContext;")
+        try:
+            self.wait_started(page)
+            text = page.eval("document.getElementById('velmora-status').textContent")
+            if "no Web Audio" not in text:
+                raise AssertionError(f"without Web Audio the page says {text!r}")
+            if "no Web Audio" not in log_of(page):
+                raise AssertionError("the log does not say why there is no sound")
+        finally:
+            page.close()
 
     def case_messages(self):
         cases = [

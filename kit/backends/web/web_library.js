@@ -122,14 +122,14 @@ mergeInto(LibraryManager.library, {
 
   web_set_title: function(text) { document.title = UTF8ToString(text); },
 
-  // The page's area in device pixels.
+  // The area the page gives the picture, the canvas's parent, in device pixels.
   web_area_width__deps: ['$web'],
   web_area_width: function() {
-    return Math.floor(document.documentElement.clientWidth * window.devicePixelRatio);
+    return Math.floor(web.canvas.parentElement.clientWidth * window.devicePixelRatio);
   },
   web_area_height__deps: ['$web'],
   web_area_height: function() {
-    return Math.floor(document.documentElement.clientHeight * window.devicePixelRatio);
+    return Math.floor(web.canvas.parentElement.clientHeight * window.devicePixelRatio);
   },
 
   // The canvas width x height device pixels, centred on whole device pixels.
