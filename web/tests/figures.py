@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The web page's figures, in headless Chromium on 127.0.0.1: the time from
-navigation to the first picture on the canvas (median of 5, each in a fresh
-tab with the cache off), the same with the network throttled to 10 Mbit/s,
-the bytes downloaded before that picture and in all, and the page's main
-thread busy while the game is held.
+navigation to the first picture on the canvas and to the music's arrival
+(medians of 5, each in a fresh tab with the cache off), the same with the
+network throttled to 10 Mbit/s, the bytes downloaded before that picture
+and in all, and the page's main thread busy while the game is held.
 
 Usage: figures.py SITE"""
 
@@ -29,14 +29,15 @@ FIRST_PICTURE = """
 
 BYTES = """
 JSON.stringify((function() {
-  var first = window.__firstPicture, before = 0, all = 0;
+  var first = window.__firstPicture, before = 0, all = 0, music = 0;
   var entries = performance.getEntriesByType('navigation')
       .concat(performance.getEntriesByType('resource'));
   entries.forEach(function(entry) {
     all += entry.transferSize;
     if (entry.responseEnd <= first) before += entry.transferSize;
+    if (/\.wav$/.test(entry.name)) music = entry.responseEnd;
   });
-  return {first: first, before: before, all: all};
+  return {first: first, before: before, all: all, music: music};
 })())
 """
 
@@ -53,8 +54,10 @@ def first_picture(browser, url, throttle):
         page.before_load(FIRST_PICTURE + page_test.COUNTERS)
         page.go(url)
         page.wait_for("window.__firstPicture !== undefined", timeout=60)
-        # Whatever comes after the picture has its time to arrive.
-        time.sleep(1.0)
+        page.wait_for("Module.soundFilesReady", timeout=60)
+        # The music's entry is there once its download has ended.
+        page.wait_for("performance.getEntriesByType('resource').some("
+                      "function(e) { return /\\.wav$/.test(e.name); })", timeout=10)
         return json.loads(page.eval(BYTES))
     finally:
         page.close()
@@ -97,6 +100,8 @@ def main():
             label = "10 Mbit/s" if throttle else "local"
             print(f"first picture, {label}: median {statistics.median(times):.0f} ms "
                   f"(min {min(times):.0f}, max {max(times):.0f}, 5 runs)")
+            music = statistics.median(r["music"] for r in runs)
+            print(f"music arrived, {label}: median {music:.0f} ms")
             print(f"bytes, {label}: {runs[-1]['before']} before the first picture, "
                   f"{runs[-1]['all']} in all")
         print(f"main thread busy while held: {held_cpu(browser, site.url) * 100:.2f} %")
