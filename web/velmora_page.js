@@ -12,6 +12,7 @@
   var gestured = false;
   var soundStarted = false;
   var running = false;
+  var musicLost = false;
   var status = document.getElementById('velmora-status');
   var logLines = [];
   var missing = [];
@@ -99,7 +100,9 @@
       updateSoundNote();
     };
     fetched(path).then(function(response) {
-      var size = Number(response.headers.get('Content-Length'));
+      // A compressed transfer's length is not the file's: that one comes whole.
+      var size = response.headers.get('Content-Encoding') ? 0
+        : Number(response.headers.get('Content-Length'));
       var reader = response.body && response.body.getReader();
       if (!size || !reader) {
         return response.arrayBuffer().then(function(bytes) {
@@ -127,6 +130,12 @@
       return next();
     }).then(arrived, function() {
       missing.push(path);
+      if (started) {
+        // The game has the file already, with a hole in it: no sound then.
+        musicLost = true;
+        updateSoundNote();
+        return;
+      }
       try {
         Module.FS.unlink(file);
       } catch (error) {
@@ -156,6 +165,7 @@
   // Browsers start sound only after a gesture; the page says so until then.
   function updateSoundNote() {
     soundNote = !hasAudio ? 'This browser has no Web Audio: the game runs without music.'
+      : musicLost ? 'The music stopped arriving: the game runs without it.'
       : soundStarted ? ''
       : !gestured ? 'Press a key or click to start the music.'
       : !Module.soundFilesReady ? 'The music starts once it has arrived.'

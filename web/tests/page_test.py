@@ -75,6 +75,10 @@ GAMEPAD = """
       window.dispatchEvent(event);
     }
   };
+  window.__dropPad = function() {
+    window.__pad = null;
+    window.dispatchEvent(new Event('gamepaddisconnected'));
+  };
 })();
 """
 
@@ -138,9 +142,12 @@ DOM_CODES = {"Down": "ArrowDown", "Up": "ArrowUp", "Left": "ArrowLeft", "Right":
 HELD_TICKS, SETTLE_TICKS = 3, 12
 
 
+LOG_OF = "new TextDecoder().decode(Module.FS.readFile('Log.txt'))"
+
+
 def log_of(page):
     """Log.txt as the game wrote it in the page's file system."""
-    return page.eval("new TextDecoder().decode(Module.FS.readFile('Log.txt'))")
+    return page.eval(LOG_OF)
 
 
 def replay_frames(replay, steps, spell, work, pads=False):
@@ -337,9 +344,10 @@ class Checks:
 
     def case_gamepad(self):
         def logged(page):
-            log = log_of(page)
-            if "controller connected: Test pad" not in log:
+            if "controller connected: Test pad" not in log_of(page):
                 raise AssertionError("the pad's arrival is not in the log")
+            page.eval("__dropPad()")
+            page.wait_for(f"{LOG_OF}.indexOf('controller removed: Test pad') >= 0", timeout=3)
         self.check_frames(1, PAD_STEPS, REPLAY_PAD, self.pad_press, GAMEPAD, pads=True,
                           after=logged)
 

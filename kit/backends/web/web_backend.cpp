@@ -70,6 +70,8 @@ void LogPadChanges(int count) {
         if (!name.empty()) LogLine("controller connected: %s", name.c_str());
         padNames[at] = name;
     }
+    // None left: nothing to look at until one connects.
+    if (count == 0) padNames.clear();
 }
 
 }  // namespace
@@ -137,7 +139,7 @@ void BackendReadKeys(unsigned char keys[256]) {
     web_read_keys(keys);
     int32_t read[kMaxPads * 3];
     const int count = web_read_pads(read, kMaxPads);
-    if (static_cast<int>(padNames.size()) != count || count > 0) LogPadChanges(count);
+    if (count > 0 || !padNames.empty()) LogPadChanges(count);
     latches.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         PadState pad;

@@ -255,7 +255,7 @@ mergeInto(LibraryManager.library, {
           if (Module['onGesture']) Module['onGesture']();
         };
         ['keydown', 'mousedown', 'pointerdown', 'touchstart'].forEach(function(type) {
-          window.addEventListener(type, gesture, true);
+          web.listen(window, type, gesture, true);
         });
       }
       web.processor = web.audio.createScriptProcessor(web.bufferFrames, 0, 2);
