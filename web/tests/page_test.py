@@ -247,15 +247,19 @@ class Checks:
         else:
             self.wait_held(page)
 
-    def press(self, page, step, press, pads=False):
+    def press(self, page, step, press, pads=False, held_s=None):
         for key in step:
             press(page, key, True)
-        self.settle(page, pads)
+        if held_s is None:
+            self.settle(page, pads)
+        else:
+            time.sleep(held_s)
         for key in step:
             press(page, key, False)
         self.settle(page, pads)
 
-    def check_frames(self, ratio, steps, spell, press, extra="", pads=False, after=None):
+    def check_frames(self, ratio, steps, spell, press, extra="", pads=False, after=None,
+                     held_s=None):
         work = tempfile.mkdtemp(dir=self.work)
         frames = replay_frames(self.replay, steps, spell, work, pads)
         page = self.open(ratio, extra)
@@ -266,7 +270,7 @@ class Checks:
             self.settle(page, pads)
             self.same(self.picture(page, ratio), frames[0], ratio, "the title")
             for n, step in enumerate(steps):
-                self.press(page, step, press, pads)
+                self.press(page, step, press, pads, held_s)
                 self.same(self.picture(page, ratio), frames[n + 1], ratio,
                           f"after step {n + 1} ({step})")
             if after:
@@ -350,6 +354,9 @@ class Checks:
             page.wait_for(f"{LOG_OF}.indexOf('controller removed: Test pad') >= 0", timeout=3)
         self.check_frames(1, PAD_STEPS, REPLAY_PAD, self.pad_press, GAMEPAD, pads=True,
                           after=logged)
+        # The API sends no button events: a press of 100 ms is seen all the same.
+        self.check_frames(1, PAD_STEPS, REPLAY_PAD, self.pad_press, GAMEPAD, pads=True,
+                          held_s=0.1)
 
     def case_hold(self):
         page = self.open()
