@@ -1,6 +1,6 @@
 // The page around the game: checks that this browser can run it, loads the
-// pictures into the game's file system, starts it and says on the page
-// what happened, the end included. The game's own side of the browser is
+// pictures and then the music into the game's file system, starts it and
+// says on the page what happened, the end included. The game's own side of the browser is
 // the kit's web backend.
 'use strict';
 
@@ -22,11 +22,11 @@
     status.textContent = text;
   }
 
-  // The log as the game wrote it, or the lines seen so far when its file
-  // cannot be read.
-  function logText() {
+  // The log byte for byte as the game wrote it (CP932, as on the desktop),
+  // or the lines the console had when its file cannot be read.
+  function logBytes() {
     try {
-      return new TextDecoder().decode(Module.FS.readFile('Log.txt'));
+      return Module.FS.readFile('Log.txt');
     } catch (error) {
       return logLines.join('\n') + '\n';
     }
@@ -39,7 +39,7 @@
     link.id = 'velmora-log';
     link.addEventListener('click', function(event) {
       event.preventDefault();
-      var url = URL.createObjectURL(new Blob([logText()], {type: 'text/plain'}));
+      var url = URL.createObjectURL(new Blob([logBytes()], {type: 'text/plain'}));
       var save = document.createElement('a');
       save.href = url;
       save.download = 'Log.txt';

@@ -422,6 +422,22 @@ class Checks:
                     raise AssertionError(f"a line of Log.txt never reached the console: {line!r}")
             if not page.eval("!!document.getElementById('velmora-log')"):
                 raise AssertionError("the ended page offers no Log.txt")
+            # The download is the file byte for byte.
+            folder = tempfile.mkdtemp(dir=self.work)
+            self.browser.send("Browser.setDownloadBehavior",
+                              {"behavior": "allow", "downloadPath": folder})
+            page.eval("document.getElementById('velmora-log').click()")
+            saved = os.path.join(folder, "Log.txt")
+            deadline = time.monotonic() + 5
+            while not os.path.exists(saved) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            written = base64.b64decode(page.eval(
+                "btoa(String.fromCharCode.apply(null, Module.FS.readFile('Log.txt')))"))
+            if not os.path.exists(saved):
+                raise AssertionError("Log.txt was not downloaded")
+            with open(saved, "rb") as f:
+                if f.read() != written:
+                    raise AssertionError("the downloaded Log.txt is not the game's")
         finally:
             page.close()
 
