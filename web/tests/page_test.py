@@ -221,12 +221,12 @@ class Checks:
                 last, since = now, time.monotonic()
 
     @staticmethod
-    def picture(page, ratio, scale=None, size=(PAGE_WIDTH, PAGE_HEIGHT)):
+    def picture(page, ratio, scale=None, size=(PAGE_WIDTH, PAGE_HEIGHT), shift=(0, 0)):
         """The picture's place on the page at `scale` device pixels a game pixel."""
         scale = scale or ratio
         shot = numpy.asarray(Image.open(io.BytesIO(page.screenshot())).convert("RGB"))
-        left = (size[0] * ratio - WIDTH * scale) // 2
-        top = ((size[1] - STATUS_STRIP) * ratio - HEIGHT * scale) // 2
+        left = (int(size[0] * ratio) - WIDTH * scale) // 2 + shift[0]
+        top = (int((size[1] - STATUS_STRIP) * ratio) - HEIGHT * scale) // 2 + shift[1]
         return shot[top:top + HEIGHT * scale, left:left + WIDTH * scale]
 
     @staticmethod
@@ -294,7 +294,7 @@ class Checks:
         # A page resized takes the largest whole scale that fits it now.
         title = replay_frames(self.replay, [], REPLAY_KEYS, tempfile.mkdtemp(dir=self.work))[0]
         cases = [(1, (1400, 1000), 2), (1, (700, 520), 1), (2, (1000, 800), 3),
-                 (1, (1920, 1500), 3)]
+                 (1, (1920, 1500), 3), (1.5, (800, 600), 1), (1.25, (1100, 900), 2)]
         page = self.open()
         try:
             self.wait_started(page)
@@ -303,8 +303,18 @@ class Checks:
                           {"width": size[0], "height": size[1], "deviceScaleFactor": ratio,
                            "mobile": False})
                 self.wait_held(page)
-                self.same(self.picture(page, ratio, scale, size), title, scale,
-                          f"{size[0]} x {size[1]} at ratio {ratio}")
+                # At a fractional ratio the browser may snap the canvas a
+                # device pixel on; its pixels must still be the frame's.
+                shifts = [(0, 0)] if ratio == int(ratio) else \
+                    [(x, y) for x in (-1, 0, 1) for y in (-1, 0, 1)]
+                for n, shift in enumerate(shifts):
+                    try:
+                        self.same(self.picture(page, ratio, scale, size, shift), title, scale,
+                                  f"{size[0]} x {size[1]} at ratio {ratio}")
+                        break
+                    except AssertionError:
+                        if n == len(shifts) - 1:
+                            raise
         finally:
             page.close()
 
