@@ -336,6 +336,7 @@ class Checks:
             if page.eval("document.getElementById('velmora-status').textContent"):
                 raise AssertionError("the page still asks for a key with the music playing")
             recording = base64.b64decode(page.eval("__recording()"))
+            log = log_of(page)
         finally:
             page.close()
         samples = numpy.frombuffer(recording, dtype="<i2")
@@ -348,7 +349,8 @@ class Checks:
         key_s = before * chunk / rate
         if facts.get("found") != "yes" or facts.get("gaps") != "0" or \
                 facts.get("complete") != "yes":
-            raise AssertionError(f"the recording against the music: {out.strip()}")
+            raise AssertionError(f"the recording against the music: {out.strip()}; the log:\n"
+                                 + log)
         start = float(facts["start_s"])
         # The key lands within the buffer it was pressed in or the next two.
         if not key_s - 0.01 <= start <= key_s + 3 * chunk / rate + 0.05:
