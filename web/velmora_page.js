@@ -88,7 +88,6 @@
   function loadMusic() {
     var path = 'sozai/' + music;
     var file = '/' + path;
-    Module.addRunDependency(path);
     var started = false;
     var start = function() {
       if (!started) Module.removeRunDependency(path);
@@ -146,6 +145,9 @@
 
   function loadPictures() {
     Module.FS.mkdir('/sozai');
+    // Taken now, not once the pictures are in: the game must not start
+    // between the last picture and the music's first bytes.
+    if (hasAudio) Module.addRunDependency('sozai/' + music);
     var loads = pictures.map(function(name) {
       var path = 'sozai/' + name;
       Module.addRunDependency(path);
