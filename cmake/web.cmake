@@ -48,6 +48,7 @@ function(velmora_web_program)
     "--js-library=${library}" -sASYNCIFY "-sASYNCIFY_IMPORTS=${waits}"
     -sALLOW_MEMORY_GROWTH -sINVOKE_RUN=0 -sMODULARIZE=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','addRunDependency','removeRunDependency']"
+    "-sEXPORTED_FUNCTIONS=['_main','_web_mix_audio']"
     -sENVIRONMENT=web -O2)
   set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${library}")
 endfunction()
