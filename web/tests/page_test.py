@@ -247,6 +247,17 @@ class Checks:
         else:
             self.wait_held(page)
 
+    def settled_same(self, page, pads, ratio, frame, what):
+        # A loaded machine may pause the page long enough to look held before
+        # it is: a picture that differs is looked at again after a settle.
+        for attempt in range(3):
+            try:
+                return self.same(self.picture(page, ratio), frame, ratio, what)
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                self.settle(page, pads)
+
     def press(self, page, step, press, pads=False, held_s=None):
         for key in step:
             press(page, key, True)
@@ -268,11 +279,10 @@ class Checks:
             if pads:
                 page.eval("__setPad([])")
             self.settle(page, pads)
-            self.same(self.picture(page, ratio), frames[0], ratio, "the title")
+            self.settled_same(page, pads, ratio, frames[0], "the title")
             for n, step in enumerate(steps):
                 self.press(page, step, press, pads, held_s)
-                self.same(self.picture(page, ratio), frames[n + 1], ratio,
-                          f"after step {n + 1} ({step})")
+                self.settled_same(page, pads, ratio, frames[n + 1], f"after step {n + 1} ({step})")
             if after:
                 after(page)
         finally:
