@@ -16,17 +16,8 @@ if(NOT EXISTS "${VELMORA_LIBPNG_SOURCE}/png.h")
                       "libpng1.6` in ${CMAKE_BINARY_DIR}/_deps")
 endif()
 find_package(ZLIB REQUIRED)
-set(VELMORA_LIBPNG_FILES png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c
-    pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c)
-list(TRANSFORM VELMORA_LIBPNG_FILES PREPEND "${VELMORA_LIBPNG_SOURCE}/")
-add_library(velmora_libpng STATIC ${VELMORA_LIBPNG_FILES})
-configure_file("${VELMORA_LIBPNG_SOURCE}/scripts/pnglibconf.h.prebuilt"
-               "${CMAKE_BINARY_DIR}/libpng/pnglibconf.h" COPYONLY)
-target_include_directories(velmora_libpng SYSTEM PUBLIC
-  "${VELMORA_LIBPNG_SOURCE}" "${CMAKE_BINARY_DIR}/libpng")
-target_compile_options(velmora_libpng PRIVATE -w)
-target_link_libraries(velmora_libpng PUBLIC ZLIB::ZLIB)
-add_library(PNG::PNG ALIAS velmora_libpng)
+include(cmake/libpng_source.cmake)
+velmora_libpng_from_source("${VELMORA_LIBPNG_SOURCE}")
 
 if(VELMORA_TESTS)
   set(VELMORA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian: googletest)")

@@ -2,7 +2,7 @@
 // finished frames, reports input and plays mixed sound; it never draws.
 // Exactly one backend is linked into each program.
 //
-// The backends (kit/backends/: headless_backend.cpp, sdl_*, win32_*)
+// The backends (kit/backends/: headless_backend.cpp, sdl_*, win32_*, web/)
 // implement it, beside the portable pieces they share (window_scale,
 // scaled_copy, window_place, video_path, cursor_resources,
 // controller_keys), which are tested headless. A backend calls the log,

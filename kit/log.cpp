@@ -197,6 +197,22 @@ std::string LogLineAsCp932(const char* markedLine) {
     return result;
 }
 
+std::string LogLineForDeveloper(const char* markedLine,
+                                std::string (*convert)(const std::string& cp932)) {
+    std::string out;
+    for (const char* at = markedLine; *at;) {
+        const char* open = std::strchr(at, kLogPathOpen);
+        const char* textEnd = open ? open : at + std::strlen(at);
+        out += convert(std::string(at, textEnd));
+        if (!open) break;
+        const char* close = std::strchr(open + 1, kLogPathClose);
+        const char* nameEnd = close ? close : open + std::strlen(open);
+        out.append(open + 1, nameEnd);
+        at = close ? close + 1 : nameEnd;
+    }
+    return out;
+}
+
 void LogLine(const char* format, ...) {
     char message[1024];
     va_list args;

@@ -43,8 +43,9 @@
 //                            sdl_instance.cpp, single_copy_lock.cpp  hostile_surroundings.sh
 //   "Log.txt cannot be replaced (...)"  log.cpp  hostile_surroundings.sh
 //   "controller connected: NAME", "controller removed: NAME"
-//                            sdl_controllers.cpp, win32_xinput.cpp
-//                                               sdl_controllers_test, win32_xinput_test
+//                            sdl_controllers.cpp, win32_xinput.cpp, web/web_backend.cpp
+//                                               sdl_controllers_test, win32_xinput_test,
+//                                               web/tests/page_test.py
 //   "kit starting"           lifecycle.cpp      hostile_surroundings.sh
 //   "audio open: SDL's D driver, ..., N frames a buffer (N ms)..."  sdl_audio.cpp
 //   "audio open: SDL's D driver"  sdl_audio.cpp  stuck_quit.sh
@@ -109,6 +110,10 @@ constexpr char kLogPathOpen = '\x01';
 constexpr char kLogPathClose = '\x02';
 // Such a line all in CP932, as the log file gets it.
 std::string LogLineAsCp932(const char* markedLine);
+// Such a line for a developer: its text through convert, file names byte
+// for byte as the file system has them.
+std::string LogLineForDeveloper(const char* markedLine,
+                                std::string (*convert)(const std::string& cp932));
 
 // One nesting level for the lifetime of the object.
 class LogNest {

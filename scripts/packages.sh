@@ -30,6 +30,10 @@ SOAK_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth x11-utils)
 # scripts/windows.sh: MinGW-w64 and Wine; libpng's source comes through dpkg-dev.
 WINDOWS_PACKAGES=(g++ cmake make libpng-dev zlib1g-dev googletest dpkg-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+# scripts/web.sh: emscripten, zlib's and libpng's sources through dpkg-dev; Chromium for the
+# page's tests, driven through its DevTools protocol.
+WEB_PACKAGES=(cmake make dpkg-dev emscripten python3 python3-numpy python3-websocket python3-pil chromium)
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
 # scripts/fresh_debian.sh: a minimal Debian of either release, the repository cloned into
 # it, and a display for its window.
 FRESH_PACKAGES=(debootstrap git xvfb xauth x11-utils)

@@ -99,6 +99,12 @@ show "$folder"
 ) &
 background=$!
 
+# The game on its web page in headless Chromium, beside the other builds;
+# 77 (no Chromium or emscripten) is a skip.
+web_tests() { "$root/web/tests/run.sh" "$root/build/tools/replay/velmora-replay" || [ $? -eq 77 ]; }
+(renice -n 10 -p "$BASHPID" >/dev/null; step web web_tests || true) &
+web=$!
+
 # Each build's tests once it is built, one build's at a time.
 for variant in "${variants[@]}"; do
     IFS=';' read -r folder _ arguments _ <<<"$variant"
@@ -113,6 +119,8 @@ for variant in "${variants[@]}"; do
 done
 wait "$background" || true
 show fuzz
+wait "$web" || true
+show web
 step sound-tests run_tests build "-R $sound_tests" || true
 show sound-tests
 echo "== all steps: $((SECONDS - started)) s"

@@ -19,57 +19,9 @@ jobs=$(nproc)
 
 "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}"
 
-# Debian has no MinGW libpng, only its source. The deb-src lines mirror the
-# system's own Debian sources but live in the build folder, so the system's
-# apt setup stays as it was.
-fetch_libpng_source() {
-    local deps=$build/_deps
-    compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-    local apt=$deps/apt
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-    # shellcheck disable=SC2016 # apt's own fields, not the shell's
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-            'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
-        while read -r uri release; do
-            echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
-        done >"$apt/sources.list"
-    [ -s "$apt/sources.list" ] || { echo "windows.sh: no Debian sources in apt's lists" >&2; exit 1; }
-    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                   -o APT::Sandbox::User=root -qq)
-    echo "Fetching Debian's libpng1.6 source"
-    apt-get "${options[@]}" update
-    local versions version
-    versions=$(apt-cache "${options[@]}" showsrc libpng1.6 | awk '/^Version:/ {print $2}' | sort -urV)
-    # Newest first, whole with Debian's patches; a mirror may list a version
-    # whose Debian files it no longer serves.
-    for version in $versions; do
-        (cd "$deps" && apt-get "${options[@]}" source "libpng1.6=$version" >/dev/null 2>&1) &&
-            compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-        echo "libpng1.6 $version cannot be fetched whole"
-    done
-    # Every revision of one upstream release shares its tarball, so that one
-    # stays served; its hash comes from the signed source index.
-    local uri name size hash upstream
-    for version in $versions; do
-        read -r uri name size hash < <(apt-get "${options[@]}" source --print-uris "libpng1.6=$version" |
-                                       grep "\.orig\.tar\." | tr -d "'") || continue
-        upstream=${version%%-*}
-        rm -rf "$deps/libpng1.6-$upstream" "$deps/${name:?}"
-        if /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "$uri" "$deps/$name" \
-                "$hash" >/dev/null 2>&1; then
-            mkdir -p "$deps/libpng1.6-$upstream"
-            tar -xf "$deps/$name" -C "$deps/libpng1.6-$upstream" --strip-components=1
-            [ -f "$deps/libpng1.6-$upstream/png.h" ] || continue
-            echo "libpng1.6: upstream $upstream ($name, $size bytes, $hash), without Debian's patches"
-            return 0
-        fi
-        echo "libpng1.6 $version: its upstream tarball cannot be fetched either"
-    done
-    echo "windows.sh: no libpng1.6 source could be fetched" >&2
-    exit 1
-}
-fetch_libpng_source
+# Debian has no MinGW libpng, only its source.
+. "$root/scripts/lib/debian_source.sh"
+fetch_debian_source libpng1.6 "$build/_deps" png.h
 
 # A Linux build of the velmora-replay whose frames the Windows build must equal.
 echo "== build-win/host"

@@ -61,17 +61,5 @@ void WriteQuietly(const std::string& text) {
 
 void BackendDebugOutput(const char* markedLine) {
     if (gone || !markedLine) return;
-    std::string out;
-    for (const char* at = markedLine; *at;) {
-        const char* open = std::strchr(at, kLogPathOpen);
-        const char* textEnd = open ? open : at + std::strlen(at);
-        out += ForTerminal(std::string(at, textEnd));
-        if (!open) break;
-        const char* close = std::strchr(open + 1, kLogPathClose);
-        const char* nameEnd = close ? close : open + std::strlen(open);
-        out.append(open + 1, nameEnd);
-        at = close ? close + 1 : nameEnd;
-    }
-    out += '\n';
-    WriteQuietly(out);
+    WriteQuietly(LogLineForDeveloper(markedLine, ForTerminal) + '\n');
 }

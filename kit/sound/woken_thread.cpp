@@ -1,5 +1,7 @@
 #include "kit/sound/woken_thread.h"
 
+#ifndef VELMORA_NO_THREADS
+
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -65,3 +67,5 @@ bool WokenThread::Stop(int boundMs) {
     thread_.join();
     return true;
 }
+
+#endif
