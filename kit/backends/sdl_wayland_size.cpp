@@ -9,6 +9,8 @@
 #include "kit/backends/window_scale.h"
 #include "kit/log.h"
 
+#include <cmath>
+
 namespace {
 
 // Pixels to a point, from what SDL made of the window.
@@ -42,9 +44,11 @@ int SdlSizeWaylandWindow(SDL_Window* window, int width, int height) {
     SDL_GetWindowSize(window, &w, &h);
     if (w != layout.width || h != layout.height)
         SDL_SetWindowSize(window, layout.width, layout.height);
-    int pixelsWidth = 0, pixelsHeight = 0;
-    SDL_GL_GetDrawableSize(window, &pixelsWidth, &pixelsHeight);
-    LogLine("scale %d from the output's scale, %g pixels to a point: %dx%d points, %dx%d pixels",
+    // What the points come to, as SDL rounds them: SDL 3 tells the new
+    // size in pixels only once the compositor has answered.
+    const long pixelsWidth = std::lround(layout.width * ratio);
+    const long pixelsHeight = std::lround(layout.height * ratio);
+    LogLine("scale %d from the output's scale, %g pixels to a point: %dx%d points, %ldx%ld pixels",
             layout.scale, ratio, layout.width, layout.height, pixelsWidth, pixelsHeight);
     asked = layout;
     pictureWidth = width;
@@ -70,9 +74,9 @@ void SdlHoldWaylandWindowSize(SDL_Window* window, int width, int height) {
 bool SdlFollowWaylandWindowSize(SDL_Window* window) {
     if (pictureWidth <= 0) return false;
     const double ratio = PixelsToAPoint(window);
-    WaylandWindowNow now{LayoutInPoints(pictureWidth, pictureHeight, ratio), 0, 0,
-                         (SDL_GetWindowFlags(window) &
-                          (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0};
+    WaylandWindowNow now{
+        LayoutInPoints(pictureWidth, pictureHeight, ratio), 0, 0,
+        (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0};
     SDL_GetWindowSize(window, &now.width, &now.height);
     switch (NextWaylandSizeStep(asked, now, refusedWidth, refusedHeight)) {
         case WaylandSizeStep::kNone: return false;
