@@ -2,7 +2,8 @@
 # The game on sway at 200 %, started as a player's terminal starts it: the
 # window named by the desktop entry's id, floating and sharp, the picture
 # velmora-replay's frame enlarged twice pixel for pixel; tiled and floated
-# again it is back at its size; Down moves the cursor and Esc ends with 0.
+# again it is back at its size; moved to an output at 150 % it is laid out
+# again there, sharp, and back; Down moves the cursor and Esc ends with 0.
 # Usage: sway_window.sh PATH/TO/velmora PATH/TO/velmora-replay REPO_ROOT PATH/TO/refused_setuid.so
 # (exit 0 = pass, 77 = skipped: no sway, grim or wtype)
 set -u
@@ -34,12 +35,14 @@ unset DISPLAY
 export HOME="$work/home"
 mkdir "$HOME"
 
-# A 1920 x 1080 point output at 200 %, no Xwayland: the game goes native.
+# Two outputs of 3840 x 2160 pixels, at 200 % and beside it at 150 %; no
+# Xwayland: the game goes native.
 cat >"$work/sway.conf" <<'CONF'
-output HEADLESS-1 resolution 3840x2160 scale 2
+output HEADLESS-1 resolution 3840x2160 position 0,0 scale 2
+output HEADLESS-2 resolution 3840x2160 position 1920,0 scale 1.5
 xwayland disable
 CONF
-LD_PRELOAD=$refused_setuid WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+WLR_HEADLESS_OUTPUTS=2 LD_PRELOAD=$refused_setuid WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 stop_sway() {
@@ -83,14 +86,17 @@ def walk(node, floating):
 walk(json.load(sys.stdin), False)' | head -n 1
 }
 
+# The output looked at: its name, where it starts in points, its scale.
+output=HEADLESS-1 output_x=0 output_scale=2
+
 # await_window FLOATING WIDTH HEIGHT: up to 5 s for the window to be so;
-# in $window, and where its inside starts in pixels in $at.
+# in $window, and where its inside starts on $output in pixels in $at.
 await_window() {
     local _ x y
     for _ in $(seq 50); do
         window=$(the_window)
         read -r _ _ _ _ x y <<<"$window"
-        at="$((x * 2)) $((y * 2))"
+        at=$("$python" -c "print(int(($x - $output_x) * $output_scale + 0.5), int($y * $output_scale + 0.5))")
         [ "${window% * *}" = "$app_id $1 $2 $3" ] && return 0
         sleep 0.1
     done
@@ -103,7 +109,7 @@ await_window() {
 await_picture() {
     local _
     for _ in $(seq 25); do
-        grim -t ppm "$work/shot.ppm" 2>/dev/null || fail "$1: grim took no screenshot"
+        grim -o "$output" -t ppm "$work/shot.ppm" 2>/dev/null || fail "$1: grim took no screenshot"
         "$convert" "$work/shot.ppm" -depth 8 "rgb:$work/shot.rgb"
         found=$("$python" "$here/find_picture.py" "$work/shot.rgb" 3840 2160 "$expect" 1280 960) &&
             [ "$(echo "$found" | cut -d' ' -f1-3)" = "$at 0" ] && return 0
@@ -149,6 +155,25 @@ await_picture floated
 now=$(sed -n 's/.*the window is now \([0-9x]*\) pixels.*/\1/p' "$dir/Log.txt" | tail -n 1)
 [ -z "$now" ] || [ "$now" = 1280x960 ] || fail "floated again, the window's pixels are $now"
 pass "tiled and floated again: back at 640x480 points, the title 2 times pixel for pixel"
+
+# Another output's scale: SDL sees the window enter it, and the kit lays
+# it out again for 1.5 pixels to a point, 1281 x 960 pixels; then back.
+while read -r name scale x points; do
+    swaymsg "[app_id=$app_id] move container to output $name" >/dev/null ||
+        fail "sway did not move the window to $name"
+    output=$name output_x=$x output_scale=$scale
+    await_window True "${points%x*}" "${points#*x}" ||
+        fail "on $name, the window is '$window', not $points points"
+    await_picture "$name"
+    grep -q "the output's pixels to a point are now $scale: the window laid out again" \
+        "$dir/Log.txt" || fail "on $name, Log.txt does not say the window was laid out for $scale"
+    pass "on $name at $scale: $points points, the title 2 times pixel for pixel"
+done <<'OUTPUTS'
+HEADLESS-2 1.5 1920 854x640
+HEADLESS-1 2 0 640x480
+OUTPUTS
+# Moved, the window left sway's focus on the output it came from.
+swaymsg "[app_id=$app_id] focus" >/dev/null || fail "sway did not focus the window"
 
 wtype -P Down -s 300 -p Down || fail "wtype gave no Down"
 expected "$replay_dir/frame-5.png"
