@@ -2,11 +2,15 @@
 // so many offer a maximise button that does nothing. The Motif hints, which
 // they all read, say what the window allows. KWin and GNOME Shell find the
 // desktop entry, and so the icon and name, by the properties they each read
-// for it; the class alone would name no entry. Nothing to do under Wayland
-// or in a build without Xlib: there SDL's own protocol says it all.
+// for it; the class alone would name no entry. A launcher's startup id,
+// which neither SDL passes on, lets the window manager end the launch
+// feedback and give the window the focus the launch's time allows. Nothing
+// to do under Wayland or in a build without Xlib: there SDL's own protocol
+// says it all.
 #include "kit/backends/sdl_window_look.h"
 #include "kit/log.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #if VELMORA_WITH_X11
@@ -28,15 +32,26 @@ constexpr long kDecorMenu = 1L << 4;
 constexpr long kDecorMinimise = 1L << 5;
 
 #if VELMORA_WITH_X11
-void SetEntryName(Display* display, Window window) {
+void SetText(Display* display, Window window, const char* name, const char* value) {
     const Atom text = XInternAtom(display, "UTF8_STRING", False);
-    const int length = static_cast<int>(std::strlen(kSdlAppId));
-    for (const char* name : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"}) {
-        const Atom property = XInternAtom(display, name, False);
-        if (property == None || text == None) continue;
-        XChangeProperty(display, window, property, text, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(kSdlAppId), length);
-    }
+    const Atom property = XInternAtom(display, name, False);
+    if (property == None || text == None) return;
+    XChangeProperty(display, window, property, text, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value),
+                    static_cast<int>(std::strlen(value)));
+}
+
+void SetEntryName(Display* display, Window window) {
+    for (const char* name : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
+        SetText(display, window, name, kSdlAppId);
+}
+
+// Taken once: a program this one starts must not claim the same launch.
+void SetStartupId(Display* display, Window window) {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    if (!id || !*id) return;
+    SetText(display, window, "_NET_STARTUP_ID", id);
+    ::unsetenv("DESKTOP_STARTUP_ID");
 }
 #endif
 
@@ -61,6 +76,7 @@ void SdlSetDecorationHints(SDL_Window* window) {
     XChangeProperty(display, info.info.x11.window, hintsAtom, hintsAtom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
     SetEntryName(display, info.info.x11.window);
+    SetStartupId(display, info.info.x11.window);
     XFlush(display);
 #else
     (void)window;
