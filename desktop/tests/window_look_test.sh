@@ -40,9 +40,11 @@ hints=$(xprop -id "$window" -notype _MOTIF_WM_HINTS)
 # GNOME Shell look for, the launch a window manager ends the feedback of.
 while read -r property expected; do
     got=$(xprop -id "$window" -notype "$property")
+    # The class alone: sdl2-compat names the instance after the program.
+    [ "$property" = WM_CLASS ] && got="WM_CLASS = ${got##*, }"
     [ "$got" = "$property = $expected" ] || fail "$property is '$got', not $expected"
 done <<EOF
-WM_CLASS "$velmora_class", "$velmora_class"
+WM_CLASS "$velmora_class"
 _KDE_NET_WM_DESKTOP_FILE "io.github.velmora.velmora"
 _GTK_APPLICATION_ID "io.github.velmora.velmora"
 _NET_STARTUP_ID "$startup_id"
