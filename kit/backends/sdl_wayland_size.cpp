@@ -26,6 +26,7 @@ double PixelsToAPoint(SDL_Window* window) {
 constexpr int kLooseSize = 16384;
 
 PointsLayout asked{1, 0, 0};
+double askedRatio = 1;
 int pictureWidth = 0, pictureHeight = 0;
 int refusedWidth = 0, refusedHeight = 0;
 
@@ -51,6 +52,7 @@ int SdlSizeWaylandWindow(SDL_Window* window, int width, int height) {
     LogLine("scale %d from the output's scale, %g pixels to a point: %dx%d points, %ldx%ld pixels",
             layout.scale, ratio, layout.width, layout.height, pixelsWidth, pixelsHeight);
     asked = layout;
+    askedRatio = ratio;
     pictureWidth = width;
     pictureHeight = height;
     refusedWidth = refusedHeight = 0;
@@ -73,7 +75,8 @@ void SdlHoldWaylandWindowSize(SDL_Window* window, int width, int height) {
 
 bool SdlFollowWaylandWindowSize(SDL_Window* window) {
     if (pictureWidth <= 0) return false;
-    const double ratio = PixelsToAPoint(window);
+    double ratio = PixelsToAPoint(window);
+    if (SameDensity(ratio, askedRatio)) ratio = askedRatio;
     WaylandWindowNow now{
         LayoutInPoints(pictureWidth, pictureHeight, ratio), 0, 0,
         (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0};

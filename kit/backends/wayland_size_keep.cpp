@@ -1,5 +1,9 @@
 #include "kit/backends/wayland_size_keep.h"
 
+#include <cmath>
+
+bool SameDensity(double a, double b) { return std::fabs(a - b) < 0.004; }
+
 WaylandSizeStep NextWaylandSizeStep(const PointsLayout& asked, const WaylandWindowNow& now,
                                     int refusedWidth, int refusedHeight) {
     if (now.wanted.scale != asked.scale || now.wanted.width != asked.width ||

@@ -16,6 +16,11 @@ struct WaylandWindowNow {
     bool fullscreenOrMaximised;  // the compositor's to size: left as it is
 };
 
+// Whether two readings of pixels to a point are one density: SDL's whole
+// pixels over its points differ from the density by up to half a pixel
+// over the points, while densities differ by a 120th at least.
+bool SameDensity(double a, double b);
+
 // `asked` is the layout last asked for; `refusedWidth` x `refusedHeight`
 // the size last answered with kAskAgain (0 x 0 for none), so that a
 // compositor that keeps its own size is asked once, not in a loop.

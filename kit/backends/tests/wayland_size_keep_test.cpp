@@ -39,4 +39,23 @@ TEST(WaylandSizeKeep, EachStepFromWhatTheWindowIsNow) {
               WaylandSizeStep::kLayOutAgain);
 }
 
+TEST(WaylandSizeKeep, SdlsRoundingIsNoNewDensity) {
+    struct Case {
+        double a, b;
+        bool same;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1281.0 / 854, 1.5,       true},   // 150 %, a spare pixel
+        {1067.0 / 800, 4.0 / 3,   true},   // 133 %, rounded
+        {1.5,          1.5 + 1.0 / 120, false},  // fractional scales' least step
+        {2.0,          1.5,       false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(SameDensity(c.a, c.b), c.same);
+    }
+}
+
 }  // namespace
