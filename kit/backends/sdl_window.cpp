@@ -156,7 +156,6 @@ bool BackendOpenWindow(int width, int height) {
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
     SdlX11WatchConnection(state.window);
-    SdlControllersStart();
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
             driver, hz);
     return true;
