@@ -116,7 +116,3 @@ void SdlNoteFrameShown() {
 }
 
 void BackendAwaitRefresh() { SdlPacerWait(); }
-
-// SDL's controllers scan the input devices and read their mappings, some
-// milliseconds the first picture need not wait for.
-void BackendFirstPictureSent() { SdlControllersStart(); }

@@ -114,8 +114,6 @@ void DressAndShow(const SdlWindowState& state, int width, int height) {
 }
 
 void TakeInput(SdlWindowState& state) {
-    state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    if (state.cursor) SDL_SetCursor(state.cursor);
     SDL_ShowCursor(SDL_ENABLE);
     // Keys are read as scan codes; an input method would only get in the way.
     SDL_StopTextInput();
@@ -159,6 +157,17 @@ bool BackendOpenWindow(int width, int height) {
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
             driver, hz);
     return true;
+}
+
+// Once a start, told by PresentFrame: what the title need not wait for, some
+// milliseconds: the arrow, read from the cursor theme's files, and SDL's
+// controllers, which scan the input devices and read their mappings.
+void BackendFirstPictureSent() {
+    SdlWindowState& state = SdlWindow();
+    if (!state.window) return;
+    state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (state.cursor) SDL_SetCursor(state.cursor);
+    SdlControllersStart();
 }
 
 void BackendSetTitle(const char* utf8) {
