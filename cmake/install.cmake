@@ -33,7 +33,7 @@ configure_file("${PROJECT_SOURCE_DIR}/desktop/velmora.in"
 install(PROGRAMS "${PROJECT_BINARY_DIR}/desktop/velmora"
         DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-install(FILES "${PROJECT_SOURCE_DIR}/desktop/velmora.desktop"
+install(FILES "${PROJECT_SOURCE_DIR}/desktop/io.github.velmora.velmora.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_SOURCE_DIR}/desktop/io.github.velmora.velmora.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

@@ -50,6 +50,10 @@ void BackendSetTitle(const char* utf8);
 bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect* rects, int count);
 // PresentFrame, after the frame is sent: waits for the next refresh.
 void BackendAwaitRefresh();
+// PresentFrame, once: the first picture is on its way, or the frames have
+// stayed black for a second. What the title does not need to be seen
+// starts here, not before it.
+void BackendFirstPictureSent();
 // Handles pending window events.
 BackendEvents BackendPollEvents();
 // Sleeps until an event arrives or timeoutMs has passed; with

@@ -20,7 +20,11 @@
 //   "the window cannot be created (...)"  win32_window.cpp, sdl_window.cpp  e2e_wine.sh
 //   "window open: WxH on SDL's D driver"  sdl_window.cpp  perf.sh, wayland_window.sh
 //   "scale N from the output's scale, R pixels to a point: WxH points, WxH pixels"
-//                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh
+//                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh,
+//                                               sway_window.sh
+//   "the output's pixels to a point are now R: the window laid out again"
+//                            sdl_wayland_size.cpp  sway_window.sh
+//   "the window is now WxH pixels"  sdl_drawing_surface.cpp  sway_window.sh
 //   "scale N from Xft.dpi N" sdl_desktop_scale.cpp  kwin_window.sh
 //   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
 //                                               caption"), kwin_window.sh

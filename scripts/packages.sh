@@ -22,7 +22,7 @@ PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 # that enlarges Xwayland's windows, python3-dbus for its screenshots.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-dev libbenchmark-dev libxtst-dev
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston
-  libdecor-0-plugin-1-cairo kwin-wayland kwin-style-breeze python3-dbus)
+  libdecor-0-plugin-1-cairo kwin-wayland kwin-style-breeze python3-dbus sway grim wtype)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.

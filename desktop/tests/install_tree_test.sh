@@ -24,7 +24,7 @@ apps=$datadir/icons/hicolor
 entries=(
     "x|$bindir/velmora|-"
     "x|$libexecdir/velmora/velmora|-"
-    "f|$datadir/applications/velmora.desktop|desktop/velmora.desktop"
+    "f|$datadir/applications/io.github.velmora.velmora.desktop|desktop/io.github.velmora.velmora.desktop"
     "f|$datadir/metainfo/io.github.velmora.velmora.metainfo.xml|desktop/io.github.velmora.velmora.metainfo.xml"
 )
 for name in title.png start.png exit.png sita.png ball.png "Beat Rush.wav"; do
@@ -58,7 +58,7 @@ for size in 48 128 256; do
 done
 
 # The entry starts the launcher, names the icon, and the metainfo names the entry.
-entry="$prefix/$datadir/applications/velmora.desktop"
+entry="$prefix/$datadir/applications/io.github.velmora.velmora.desktop"
 exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$prefix/$bindir/$exec_word" ] || fail "Exec=$exec_word is not the installed launcher"
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
@@ -68,6 +68,8 @@ launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:
 [ -f "$prefix/$datadir/applications/$launchable" ] || fail "the metainfo launches '$launchable', not installed"
 id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
 [ "$id.metainfo.xml" = "${metainfo##*/}" ] || fail "the metainfo file is not named after its id '$id'"
+# A native window's app id is this id; desktops look for the entry by it.
+[ "$id.desktop" = "${entry##*/}" ] || fail "the desktop entry is not named after the id '$id'"
 
 [ "$failures" -eq 0 ] && echo "install_tree: all passed"
 [ "$failures" -eq 0 ]

@@ -20,7 +20,7 @@ fail() {
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "cmake --install failed"; }
-class=$(sed -n 's/^StartupWMClass=//p' "$prefix/$datadir/applications/velmora.desktop")
+class=$(sed -n 's/^StartupWMClass=//p' "$prefix/$datadir/applications/io.github.velmora.velmora.desktop")
 [ -n "$class" ] || fail "the installed desktop entry names no StartupWMClass"
 
 start_display || fail "Xvfb did not start"

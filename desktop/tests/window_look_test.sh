@@ -2,7 +2,8 @@
 # What the real window tells window managers under Xvfb, read with xprop:
 # its icon is the generator's 64 x 64 picture, pixel for pixel, and its
 # Motif hints allow moving, minimising and closing and no maximising or
-# resizing.
+# resizing; it names its desktop entry and, started as a launcher starts it,
+# the launch it answers.
 # Usage: window_look_test.sh PATH/TO/velmora SOURCE_DIR   (exit 0 = pass)
 set -u
 game=$1 source=$2
@@ -21,7 +22,8 @@ start_display || { echo "FAIL: Xvfb did not start"; exit 1; }
 private_game_surroundings
 
 run=$(game_dir run "$source")
-(cd "$run" && exec "$game" >"$work/stderr.txt" 2>&1) &
+startup_id="velmora-window-look-$$_TIME12345"
+(cd "$run" && DESKTOP_STARTUP_ID=$startup_id exec "$game" >"$work/stderr.txt" 2>&1) &
 game_pid=$!
 track_pid "$game_pid"
 window=$(window_by_class "$velmora_class" 10)
@@ -33,6 +35,20 @@ window=$(window_by_class "$velmora_class" 10)
 hints=$(xprop -id "$window" -notype _MOTIF_WM_HINTS)
 [ "$hints" = "_MOTIF_WM_HINTS = 0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
     fail "the Motif hints are '$hints', not move, minimise and close with border, title, menu and minimise"
+
+# --- Names: the class the single-copy rule goes by, the entry KWin and
+# GNOME Shell look for, the launch a window manager ends the feedback of.
+while read -r property expected; do
+    got=$(xprop -id "$window" -notype "$property")
+    # The class alone: sdl2-compat names the instance after the program.
+    [ "$property" = WM_CLASS ] && got="WM_CLASS = ${got##*, }"
+    [ "$got" = "$property = $expected" ] || fail "$property is '$got', not $expected"
+done <<EOF
+WM_CLASS "$velmora_class"
+_KDE_NET_WM_DESKTOP_FILE "io.github.velmora.velmora"
+_GTK_APPLICATION_ID "io.github.velmora.velmora"
+_NET_STARTUP_ID "$startup_id"
+EOF
 
 # --- The icon: width, height, then one 0xAARRGGBB number a pixel.
 xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
@@ -58,5 +74,5 @@ if ! wait_end "$game_pid" 5; then
 else
     [ "$end_status" -eq 0 ] || fail "the game exited with $end_status: $(tail -n 20 "$work/stderr.txt")"
 fi
-[ "$failures" -eq 0 ] && echo "window_look: the icon is the generator's 64x64 picture, the Motif hints forbid maximising and resizing"
+[ "$failures" -eq 0 ] && echo "window_look: the class, entry and startup id named, the icon is the generator's 64x64 picture, the Motif hints forbid maximising and resizing"
 [ "$failures" -eq 0 ]

@@ -39,6 +39,9 @@ struct HeadlessConfig {
 void HeadlessConfigure(HeadlessConfig config);
 int HeadlessCurrentTick();
 int HeadlessPresentCount();
+// The presents after which the kit told the backend the first picture was
+// sent (BackendFirstPictureSent), in order.
+const std::vector<int>& HeadlessFirstPictureCalls();
 // The rectangles the last present sent; empty when the frame was unchanged.
 const std::vector<KitRect>& HeadlessLastSent();
 // The ticks that passed with the game held, waiting for an event; no pass

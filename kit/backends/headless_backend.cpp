@@ -7,6 +7,7 @@ namespace {
 HeadlessConfig config;
 int tick = 0;
 int presents = 0;
+std::vector<int> firstPictureCalls;  // the present count at each BackendFirstPictureSent
 std::vector<KitRect> lastSent;
 std::vector<int> heldTicks;
 std::vector<StickLatch> latches;  // by controller, as the real backends keep them
@@ -23,6 +24,7 @@ void HeadlessConfigure(HeadlessConfig newConfig) {
     config = std::move(newConfig);
     tick = 0;
     presents = 0;
+    firstPictureCalls.clear();
     lastSent.clear();
     heldTicks.clear();
     latches.clear();
@@ -31,6 +33,7 @@ void HeadlessConfigure(HeadlessConfig newConfig) {
 
 int HeadlessCurrentTick() { return tick; }
 int HeadlessPresentCount() { return presents; }
+const std::vector<int>& HeadlessFirstPictureCalls() { return firstPictureCalls; }
 const std::vector<KitRect>& HeadlessLastSent() { return lastSent; }
 const std::vector<int>& HeadlessHeldTicks() { return heldTicks; }
 
@@ -62,6 +65,8 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
 }
 
 void BackendAwaitRefresh() {}
+
+void BackendFirstPictureSent() { firstPictureCalls.push_back(presents); }
 
 BackendEvents BackendPollEvents() {
     const HeadlessTick* now = Current();

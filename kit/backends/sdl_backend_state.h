@@ -49,6 +49,9 @@ int SdlSizeAndPlaceWindow(SDL_Window* window, const char* driver, int width, int
 // will not keep it is logged.
 int SdlSizeWaylandWindow(SDL_Window* window, int width, int height);
 void SdlHoldWaylandWindowSize(SDL_Window* window, int width, int height);
+// Once shown, after its events: laid out again for new pixels to a point,
+// or its size asked for again; true when it did either.
+bool SdlFollowWaylandWindowSize(SDL_Window* window);
 
 // The surface frames are enlarged into, fresh when it is new and holds
 // nothing yet, nullptr with SDL's error; and showing its rectangles.

@@ -66,6 +66,12 @@ BackendEvents BackendPollEvents() {
     SDL_Event event;
     SdlControllersUpdate();
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
+    // Looked at after every round of events: which one says the output's
+    // density changed differs between SDLs.
+    if (state.window && state.inPixels && SdlFollowWaylandWindowSize(state.window)) {
+        state.exposed = true;
+        state.mustResend = true;
+    }
     // A quit signal and a lost X server end the game as a closed window does.
     if (const int signal = SdlQuitSignal(); signal != 0 && !state.signalNoted) {
         LogLine("%s; ending as if the window were closed", QuitSignalName(signal));

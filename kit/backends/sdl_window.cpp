@@ -37,13 +37,27 @@ bool EndedBeforeShown() {
 // The class the desktop knows the window by, and the hints SDL reads as it
 // starts video.
 void SetClassAndHints() {
-    // D123987X, odd but fixed: the desktop entry and the tests know the window by it.
-    // Read by SDL when it starts video, not through its hint API.
+    // D123987X, odd but fixed: a second copy and the tests know the X window
+    // by it. A Wayland window has only its app id, by which the compositor
+    // finds the desktop entry and its icon. Read by SDL when it starts
+    // video, not through its hint API.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kSdlWindowClass, 1);
-    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlWindowClass, 1);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kSdlAppId, 1);
     // The kit's own handlers see SIGINT, SIGTERM and SIGHUP (sdl_quit_signals.cpp).
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
+    // sdl2-compat sizes Wayland windows in the output's pixels, as SDL 2
+    // did windows without high density, and reports pixels equal to
+    // points; the kit asks for high density and sizes in points itself.
+    ::setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 1);
+}
+
+// SDL 3 names the window by one id on both drivers, which sdl2-compat takes
+// from the X11 class: natively the desktop entry's id, chosen once the
+// driver is known, before the window exists. SDL 2 has no such hint.
+void NameNativeWindow(const char* driver) {
+    if (std::strcmp(driver, "wayland") == 0)
+        SDL_SetHintWithPriority("SDL_APP_ID", kSdlAppId, SDL_HINT_OVERRIDE);
 }
 
 // SDL's video on the chosen driver; the driver, or nullptr (logged) when
@@ -65,6 +79,7 @@ const char* StartVideo() {
         return nullptr;
     }
     SdlCheckInstanceSession(driver);
+    NameNativeWindow(driver);
     // On X11 frames go straight to the window's own surface, so no GL
     // library is ever loaded; overriding, as the environment beats ordinary
     // hints. SDL 2's Wayland driver has no such surface and needs its GL one.
@@ -99,8 +114,6 @@ void DressAndShow(const SdlWindowState& state, int width, int height) {
 }
 
 void TakeInput(SdlWindowState& state) {
-    state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    if (state.cursor) SDL_SetCursor(state.cursor);
     SDL_ShowCursor(SDL_ENABLE);
     // Keys are read as scan codes; an input method would only get in the way.
     SDL_StopTextInput();
@@ -141,10 +154,20 @@ bool BackendOpenWindow(int width, int height) {
     const int hz = RefreshHz(state.window);
     SdlPacerStart(hz);
     SdlX11WatchConnection(state.window);
-    SdlControllersStart();
     LogLine("window open: %dx%d on SDL's %s driver, %d frames a second", windowWidth, windowHeight,
             driver, hz);
     return true;
+}
+
+// Once a start, told by PresentFrame: what the title need not wait for, some
+// milliseconds: the arrow, read from the cursor theme's files, and SDL's
+// controllers, which scan the input devices and read their mappings.
+void BackendFirstPictureSent() {
+    SdlWindowState& state = SdlWindow();
+    if (!state.window) return;
+    state.cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (state.cursor) SDL_SetCursor(state.cursor);
+    SdlControllersStart();
 }
 
 void BackendSetTitle(const char* utf8) {

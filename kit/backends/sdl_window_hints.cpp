@@ -1,9 +1,17 @@
 // SDL tells X11 window managers nothing of a fixed-size window's buttons,
 // so many offer a maximise button that does nothing. The Motif hints, which
-// they all read, say what the window allows. Nothing to do under Wayland or
-// in a build without Xlib: there the compositor asks SDL's own protocol.
+// they all read, say what the window allows. KWin and GNOME Shell find the
+// desktop entry, and so the icon and name, by the properties they each read
+// for it; the class alone would name no entry. A launcher's startup id,
+// which neither SDL passes on, lets the window manager end the launch
+// feedback and give the window the focus the launch's time allows. Nothing
+// to do under Wayland or in a build without Xlib: there SDL's own protocol
+// says it all.
 #include "kit/backends/sdl_window_look.h"
 #include "kit/log.h"
+
+#include <cstdlib>
+#include <cstring>
 
 #if VELMORA_WITH_X11
 #include <SDL_syswm.h>
@@ -22,6 +30,30 @@ constexpr long kDecorBorder = 1L << 1;
 constexpr long kDecorTitle = 1L << 3;
 constexpr long kDecorMenu = 1L << 4;
 constexpr long kDecorMinimise = 1L << 5;
+
+#if VELMORA_WITH_X11
+void SetText(Display* display, Window window, const char* name, const char* value) {
+    const Atom text = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, name, False);
+    if (property == None || text == None) return;
+    XChangeProperty(display, window, property, text, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value),
+                    static_cast<int>(std::strlen(value)));
+}
+
+void SetEntryName(Display* display, Window window) {
+    for (const char* name : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
+        SetText(display, window, name, kSdlAppId);
+}
+
+// Taken once: a program this one starts must not claim the same launch.
+void SetStartupId(Display* display, Window window) {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    if (!id || !*id) return;
+    SetText(display, window, "_NET_STARTUP_ID", id);
+    ::unsetenv("DESKTOP_STARTUP_ID");
+}
+#endif
 
 }  // namespace
 
@@ -43,6 +75,8 @@ void SdlSetDecorationHints(SDL_Window* window) {
                      kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimise, 0, 0};
     XChangeProperty(display, info.info.x11.window, hintsAtom, hintsAtom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
+    SetEntryName(display, info.info.x11.window);
+    SetStartupId(display, info.info.x11.window);
     XFlush(display);
 #else
     (void)window;

@@ -7,6 +7,11 @@
 
 #include <cstddef>
 
+// What desktops know the game by: its desktop entry's id, which is a native
+// Wayland window's app id and the X11 window's desktop-file property. The
+// X11 class stays kSdlWindowClass, which the single-copy rule goes by.
+constexpr const char* kSdlAppId = "io.github.velmora.velmora";
+
 // The generated 64 x 64 icon's PNG bytes, compiled in by the build
 // (cmake/window_look.cmake) so that nothing is looked up at run time.
 extern const unsigned char kSdlWindowIconPng[];

@@ -161,6 +161,9 @@ void Win32DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
     LogLine("the window moved to a monitor of %u dpi: scale %d", dpi, scale);
 }
 
+// XInput is started with the window: it reads nothing from disk.
+void BackendFirstPictureSent() {}
+
 void BackendSetTitle(const char* utf8) {
     Win32WindowState& state = Win32Window();
     if (state.window && utf8) SetWindowTextW(state.window, Utf8ToWide(utf8).c_str());

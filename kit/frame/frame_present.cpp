@@ -23,6 +23,11 @@ struct FrameTally {
 
 FrameTally tally;
 bool pictureShown = false;  // a frame that is not all black has been sent
+bool backendTold = false;   // BackendFirstPictureSent has been called
+
+// A game whose frames stay black still gets what starts after the first
+// picture: a second's frames on.
+constexpr long kBlackFramesBeforeTelling = 60;
 
 void CountShownFrame() {
     const uint64_t now = BackendTicksMs();
@@ -49,6 +54,7 @@ bool SentAPicture(const Surface& frame, const Damage& damage) {
 void FramePresentStart() {
     tally = FrameTally();
     pictureShown = false;
+    backendTold = false;
     FrameForget();
     FrameHoldStart();
 }
@@ -77,6 +83,10 @@ int PresentFrame() {
         LogLine("first picture shown");
     }
     CountShownFrame();
+    if (!backendTold && (pictureShown || tally.count >= kBlackFramesBeforeTelling)) {
+        backendTold = true;
+        BackendFirstPictureSent();
+    }
     // Woken from a hold, the next pass is due now: the refresh waited for
     // was long ago.
     if (!FrameHoldAfterPresent(damage.count == 0)) BackendAwaitRefresh();

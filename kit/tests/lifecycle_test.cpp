@@ -1,5 +1,6 @@
 #include "kit/backends/headless.h"
 #include "kit/frame/frame_record.h"
+#include "kit/frame/frame_testing.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"
@@ -100,6 +101,36 @@ TEST(Lifecycle, PresentShowsTheBackBufferAndPumpEndsOnClose) {
     EXPECT_EQ(PumpMessages(), -1) << "closed in tick 2";
     EXPECT_EQ(PresentFrame(), -1) << "a closed window shows nothing more";
     EXPECT_EQ(PlatformEnd(), 0);
+}
+
+TEST(Lifecycle, TheBackendHearsOfTheFirstPictureOnceAtItsPresent) {
+    struct Case {
+        const char* what;
+        int firstLitPresent;  // 0: every frame black
+        int expectedAt;
+    };
+    const Case cases[] = {
+        {"lit from the first present", 1, 1},
+        {"the title after a black first pass", 2, 2},
+        {"lit late", 7, 7},
+        {"black for a second's frames", 0, 60},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        HeadlessConfig config;
+        config.ticks.resize(100);
+        HeadlessConfigure(config);
+        ASSERT_EQ(PlatformInit(), 0) << c.what;
+        // Black frames alike would be held; the count is of frames sent.
+        FrameHoldSetEnabled(false);
+        for (int present = 1; present <= 70; ++present) {
+            if (present == c.firstLitPresent) FrameForWriting().pixels[9] = 0x00FF00;
+            ASSERT_EQ(PresentFrame(), 0) << c.what << ", present " << present;
+            ASSERT_EQ(PumpMessages(), 0) << c.what << ", present " << present;
+        }
+        EXPECT_EQ(HeadlessFirstPictureCalls(), std::vector<int>{c.expectedAt}) << c.what;
+        EXPECT_EQ(PlatformEnd(), 0);
+    }
 }
 
 TEST(Lifecycle, KeysAreReadOnlyOnceTheWindowIsActiveAgain) {

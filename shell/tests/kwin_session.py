@@ -7,6 +7,8 @@ Usage: kwin_session.py xwayland FIRST LAST NUMBER_FILE KWIN ARG...
        kwin_session.py key EVDEV_CODE HOLD_SECONDS
        kwin_session.py shot OUT.rgba    (prints WIDTH HEIGHT)
        kwin_session.py has-shot         (exit 0 where KWin offers screenshots)
+       kwin_session.py windows          (KWin's scripting prints each window's
+                                         "velmora-window: CLASS|ENTRY|ICON" to its log)
 
 xwayland takes the first free X display number in FIRST..LAST (its lock
 file made, both its sockets bound, as an X server would), writes it to
@@ -152,6 +154,40 @@ def shot(out):
     print(width, height)
 
 
+WINDOWS_SCRIPT = """
+const all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (const w of all) {
+    if (!w.normalWindow) continue;
+    print("velmora-window: " + w.resourceClass + "|" + w.desktopFileName + "|" + w.icon);
+}
+"""
+
+
+def windows():
+    """KWin 5 names a loaded script's object /N, KWin 6 /Scripting/ScriptN."""
+    import tempfile
+
+    import dbus
+    bus = dbus.SessionBus()
+    scripting = dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting"),
+                               "org.kde.kwin.Scripting")
+    with tempfile.NamedTemporaryFile("w", suffix=".js") as script:
+        script.write(WINDOWS_SCRIPT)
+        script.flush()
+        name = "velmora-windows-%d" % time.monotonic_ns()
+        number = int(scripting.loadScript(script.name, name, signature="ss"))
+        for path in ("/Scripting/Script%d" % number, "/%d" % number):
+            try:
+                dbus.Interface(bus.get_object("org.kde.KWin", path), "org.kde.kwin.Script").run()
+                break
+            except dbus.exceptions.DBusException:
+                continue
+        else:
+            sys.exit("KWin ran no script")
+        time.sleep(0.3)
+        scripting.unloadScript(name)
+
+
 if __name__ == "__main__":
     if len(sys.argv) > 5 and sys.argv[1] == "xwayland":
         xwayland(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5:])
@@ -159,6 +195,8 @@ if __name__ == "__main__":
         key(int(sys.argv[2]), float(sys.argv[3]))
     elif len(sys.argv) == 2 and sys.argv[1] == "has-shot":
         sys.exit(0 if has_shot() else 1)
+    elif len(sys.argv) == 2 and sys.argv[1] == "windows":
+        windows()
     elif len(sys.argv) == 3 and sys.argv[1] == "shot":
         shot(sys.argv[2])
     else:

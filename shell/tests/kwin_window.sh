@@ -20,6 +20,7 @@ root=$(realpath "$3")
 here=$(realpath "$(dirname "$0")")
 # Debian's, not one of a Python environment that lacks its modules.
 python=/usr/bin/python3
+app_id=io.github.velmora.velmora
 
 if ! command -v kwin_wayland >/dev/null || ! command -v Xwayland >/dev/null; then
     echo "SKIP: KWin is missing (Debian: kwin-wayland, kwin-style-breeze); the choice of native Wayland is not tested"
@@ -35,6 +36,10 @@ private_game_surroundings
 unset DISPLAY
 export HOME="$work/home"
 mkdir "$HOME"
+# The entry and icon as installed, where KWin looks for them.
+mkdir -p "$HOME/.local/share/applications" "$HOME/.local/share/icons/hicolor/64x64/apps"
+cp "$root/desktop/$app_id.desktop" "$HOME/.local/share/applications/"
+cp "$root/desktop/icons/velmora-64.png" "$HOME/.local/share/icons/hicolor/64x64/apps/velmora.png"
 # A file capability on Debian's binary fails in a container; KWin's
 # platform plugin wants to be loaded by a program of that name.
 mkdir "$work/bin"
@@ -109,7 +114,8 @@ PY
     range=${VELMORA_DISPLAYS:-300 399}
     # Deliberately split into two words.
     # shellcheck disable=SC2086
-    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    QT_LOGGING_RULES="kwin_scripting.debug=true" \
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$python" "$here/kwin_session.py" xwayland $range "$work/x-number" \
         "$work/bin/kwin_wayland" "${output[@]}" --width 1280 --height 720 --scale "$1" \
         --socket velmora-kwin --xwayland --xwayland-xauthority "$work/xauth" \
@@ -243,6 +249,17 @@ while read -r scale x11 points window; do
         esac
     fi
     grep -q "does not keep the window" "$dir/Log.txt" && fail "$name: KWin did not keep the fixed size"
+    # The task bar's icon and name come from the entry KWin finds for the window.
+    "$python" "$here/kwin_session.py" windows || fail "$name: KWin's scripting did not answer"
+    seen=$(sed -n 's/.*velmora-window: //p' "$work/kwin-$scale.log" | tail -n 1)
+    entry=$(echo "$seen" | cut -d'|' -f2)
+    [ "$entry" = "$app_id" ] || fail "$name: KWin names the window's desktop entry '$entry', not $app_id ($seen)"
+    # The entry's Icon=velmora, as KWin's QIcon names it.
+    case $seen in
+        *'QIcon("velmora"'*) ;;
+        *) fail "$name: KWin shows no icon named velmora for the window ($seen)" ;;
+    esac
+    seen=${seen%%,availableSizes*}
     expected "$replay_dir/frame-1.png"
     await_picture "$name-title"
     # Every pixel just outside the picture is KWin's frame, but for the
@@ -265,7 +282,7 @@ while read -r scale x11 points window; do
     [ "$end_status" -eq 0 ] || fail "$name: the game exited with $end_status after Esc"
     check_log_lines "$dir/Log.txt"
     read -r x y _ <<<"$found"
-    pass "$name: $path chosen on $pixels, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc"
+    pass "$name: $path chosen on $pixels, the frame 2 times pixel for pixel at $x,$y, no margin, Down and Esc; KWin: $seen"
 done <<'EOF'
 2 system 640x480 1280x960
 1.5 system 854x640 1281x960

@@ -25,6 +25,8 @@ protected:
         // controller's presses while no window of the program has it.
         ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         ASSERT_TRUE(BackendOpenWindow(64, 48)) << "needs DISPLAY";
+        // Controllers start once the first picture is sent.
+        BackendFirstPictureSent();
         BackendPollEvents();
     }
     void TearDown() override { BackendClose(); }
