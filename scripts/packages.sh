@@ -23,6 +23,11 @@ PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file fakeroot lintian)
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" shellcheck clang-format googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils x11-apps fluxbox openbox icewm wmctrl desktop-file-utils appstream dpkg-dev file fakeroot lintian clang libclang-rt-dev libbenchmark-dev libxtst-dev
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon python3-numpy stress-ng weston
   libdecor-0-plugin-1-cairo kwin-wayland kwin-style-breeze python3-dbus)
+# scripts/sdl_compat.sh on Debian 12: what SDL 3 and sdl2-compat need to build from source
+# with the game's video, sound and controller drivers.
+SDL_COMPAT_BUILD_PACKAGES=(g++ cmake make pkg-config dpkg-dev libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev
+    libxfixes-dev libxss-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev libegl-dev libgl-dev libgles-dev
+    libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev)
 # scripts/soak.sh: memcheck, and a virtual X display for the real window.

@@ -8,6 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
+. "$root/scripts/lib/debian_source.sh"
 zip=false
 case "${1:-}" in
     "") ;;
@@ -19,28 +20,15 @@ jobs=$(nproc)
 
 "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}"
 
-# Debian has no MinGW libpng, only its source. The deb-src lines mirror the
-# system's own Debian sources but live in the build folder, so the system's
-# apt setup stays as it was.
+# Debian has no MinGW libpng, only its source.
 fetch_libpng_source() {
     local deps=$build/_deps
     compgen -G "$deps/libpng1.6-*/png.h" >/dev/null && return 0
-    local apt=$deps/apt
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-    # shellcheck disable=SC2016 # apt's own fields, not the shell's
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-            'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
-        while read -r uri release; do
-            echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
-        done >"$apt/sources.list"
-    [ -s "$apt/sources.list" ] || { echo "windows.sh: no Debian sources in apt's lists" >&2; exit 1; }
-    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                   -o APT::Sandbox::User=root -qq)
     echo "Fetching Debian's libpng1.6 source"
-    apt-get "${options[@]}" update
+    private_sources "$deps"
+    local options=("${source_apt[@]}")
     local versions version
-    versions=$(apt-cache "${options[@]}" showsrc libpng1.6 | awk '/^Version:/ {print $2}' | sort -urV)
+    versions=$(source_versions libpng1.6)
     # Newest first, whole with Debian's patches; a mirror may list a version
     # whose Debian files it no longer serves.
     for version in $versions; do
