@@ -85,6 +85,9 @@ make_machine() {
         [ -z "$security" ] || echo "deb $security $suite-security main"
     } >"$target/etc/apt/sources.list"
     cp /etc/resolv.conf "$target/etc/resolv.conf"
+    # The mirror as this machine reads it: a kept copy of testing outlives
+    # its Release files' dates.
+    apt-config dump | grep -E '^Acquire::Check-(Valid-Until|Date) ' >"$target/etc/apt/apt.conf.d/50mirror" || true
     git clone --quiet --no-hardlinks "$root" "$target/root/velmora"
     git -C "$target/root/velmora" log -1 --format='cloned %h %s'
 }
