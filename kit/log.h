@@ -22,6 +22,7 @@
 //   "scale N from the output's scale, R pixels to a point: WxH points, WxH pixels"
 //                            sdl_wayland_size.cpp  wayland_window.sh, kwin_window.sh
 //   "scale N from Xft.dpi N" sdl_desktop_scale.cpp  kwin_window.sh
+//   "SDL N.N.N", "SDL N.N.N: sdl2-compat over SDL N.N.N"  sdl_version.cpp  e2e_window.sh
 //   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
 //                                               caption"), kwin_window.sh
 //   "... no caption ..."     video_path.cpp     wayland_window.sh
@@ -55,6 +56,7 @@
 //   "the window moved to a monitor of N dpi: scale N"  win32_window.cpp  e2e_wine.sh
 // Lines of others that scripts read:
 //   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh
+//   "XDG_RUNTIME_DIR is invalid"  SDL 3's Wayland driver, on trying  e2e_window.sh
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
 // lines and the rate line in the same words, for perf.sh. scripts/lint.sh
 // holds the scripts to this list: upper-case words and three dots stand for any
