@@ -6,7 +6,8 @@
 # from Debian 13's source packages into a cache folder outside the
 # repository, one per version pair, so that a second run is instant.
 # Prints on standard output the environment that selects it, one VAR=VALUE a
-# line (for env, or for the shell's export); what it does and how to run the
+# line (for env, or for the shell's export): SDL_DYNAMIC_API, and where SDL 3
+# is no system library, LD_LIBRARY_PATH; what it does and how to run the
 # game through it on standard error.
 # Usage: scripts/sdl_compat.sh
 set -euo pipefail
@@ -27,14 +28,14 @@ library_of() {
     dpkg-query -L "$1" | grep -m1 '/libSDL2-2\.0\.so\.0$'
 }
 
-# build_from_source: SDL 3 and sdl2-compat in $cache/VERSIONS/lib, built
-# with what the game uses (X11 and Wayland, PulseAudio, PipeWire and the
-# dummy driver, joysticks through udev and hidapi as Debian has them);
-# prints that folder.
+# build_from_source: SDL 3 in $cache/VERSIONS/lib and sdl2-compat in
+# $cache/VERSIONS/sdl2-compat, as Debian lays them out, built with what the
+# game uses (X11 and Wayland, PulseAudio, PipeWire and the dummy driver,
+# joysticks through udev and hidapi as Debian has them); prints VERSIONS.
 build_from_source() {
     local built
-    built=$(compgen -G "$cache/*/lib/libSDL2-2.0.so.0" | sort -V | tail -n1) || true
-    if [ -n "$built" ]; then dirname "$built"; return 0; fi
+    built=$(compgen -G "$cache/*/sdl2-compat/libSDL2-2.0.so.0" | sort -V | tail -n1) || true
+    if [ -n "$built" ]; then dirname "$(dirname "$built")"; return 0; fi
     "$root/scripts/deps.sh" "${SDL_COMPAT_BUILD_PACKAGES[@]}" >&2
     local work=$cache/build
     rm -rf "$work"
@@ -65,22 +66,23 @@ build_from_source() {
         cmake --install "$work/sdl3" >>"$work/sdl3.log" 2>&1 ||
         { tail -n 30 "$work/sdl3.log" >&2; say "SDL 3 did not build (log: $work/sdl3.log)"; return 1; }
     say "building sdl2-compat $compat into $prefix"
-    # $ORIGIN: sdl2-compat loads libSDL3.so.0 from its own folder, with
-    # no LD_LIBRARY_PATH to leak into every program the game's tests start.
+    # $ORIGIN: sdl2-compat finds libSDL3.so.0 beside itself with no
+    # LD_LIBRARY_PATH, but only where its dlopen is not a sanitizer's,
+    # which takes the caller's search path with it.
     # shellcheck disable=SC2016 # the linker's $ORIGIN, not the shell's
     cmake -S "$work/sdl2-compat-${compat%-*}" -B "$work/compat" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=sdl2-compat -DCMAKE_PREFIX_PATH="$prefix" \
         -DSDL2COMPAT_TESTS=OFF -DSDL2COMPAT_STATIC=OFF -DSDL2COMPAT_WERROR=OFF \
         -DSDL2COMPAT_VENDOR_INFO="Debian $compat, built by velmora's sdl_compat.sh" \
-        '-DCMAKE_INSTALL_RPATH=$ORIGIN' >"$work/compat.log" 2>&1 &&
+        '-DCMAKE_INSTALL_RPATH=$ORIGIN/../lib' >"$work/compat.log" 2>&1 &&
         cmake --build "$work/compat" -j"$jobs" >>"$work/compat.log" 2>&1 &&
         cmake --install "$work/compat" >>"$work/compat.log" 2>&1 ||
         { tail -n 30 "$work/compat.log" >&2; say "sdl2-compat did not build (log: $work/compat.log)"; return 1; }
     rm -rf "$work"
-    echo "$prefix/lib"
+    echo "$prefix"
 }
 
-folder=""
+sdl3=""
 if [ "$(dpkg-query -W -f='${source:Package}' libsdl2-2.0-0 2>/dev/null)" = sdl2-compat ]; then
     library=$(library_of libsdl2-2.0-0)
     say "the system's SDL 2 is sdl2-compat itself: every run is on it"
@@ -88,9 +90,12 @@ elif installed libsdl2-compat || apt-cache show libsdl2-compat >/dev/null 2>&1; 
     "$root/scripts/deps.sh" libsdl2-compat >&2
     library=$(library_of libsdl2-compat)
 else
-    folder=$(build_from_source)
-    library=$folder/libSDL2-2.0.so.0
+    prefix=$(build_from_source)
+    library=$prefix/sdl2-compat/libSDL2-2.0.so.0
+    sdl3=$prefix/lib
 fi
 [ -n "$library" ] && [ -e "$library" ] || { say "no sdl2-compat library found"; exit 1; }
 echo "SDL_DYNAMIC_API=$library"
-say "the game on sdl2-compat: SDL_DYNAMIC_API=$library build/velmora"
+[ -z "$sdl3" ] || echo "LD_LIBRARY_PATH=$sdl3"
+say "the game on sdl2-compat: SDL_DYNAMIC_API=$library${sdl3:+ LD_LIBRARY_PATH=$sdl3} build/velmora"
+[ -z "$sdl3" ] || say "(LD_LIBRARY_PATH, where SDL 3 is, only the sanitizer builds need)"

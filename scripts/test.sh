@@ -93,24 +93,24 @@ IFS=';' read -r folder options arguments targets <<<"${variants[0]}"
 step "$folder" configure_and_build "$folder" "$options" "$targets" || { show "$folder"; exit 1; }
 show "$folder"
 
-# compat_environment: sdl2-compat's SDL_DYNAMIC_API line in $logs/compat.env,
-# or nothing there when the normal build's SDL 2 already is that library.
+# compat_environment: sdl2-compat's environment in $logs/compat.env, or
+# nothing there when the normal build's SDL 2 already is that library.
 compat_environment() {
-    local line linked
-    line=$("$root/scripts/sdl_compat.sh")
+    local lines linked
+    lines=$("$root/scripts/sdl_compat.sh")
     linked=$(ldd "$root/build/velmora" | awk '/libSDL2-2\.0\.so\.0/ {print $3}')
-    if [ "$(realpath "${line#SDL_DYNAMIC_API=}")" = "$(realpath "$linked")" ]; then
+    if [ "$(realpath "$(sed -n 's/^SDL_DYNAMIC_API=//p' <<<"$lines")")" = "$(realpath "$linked")" ]; then
         echo "the system's SDL 2 is sdl2-compat: the normal build's tests ran on it"
         : >"$logs/compat.env"
     else
-        echo "$line" | tee "$logs/compat.env"
+        echo "$lines" | tee "$logs/compat.env"
     fi
 }
 
 run_compat_tests() {
     if [ ! -s "$logs/compat.env" ]; then echo "skipped: nothing to run beside the normal build"; return 0; fi
     (
-        export "$(cat "$logs/compat.env")"
+        while read -r line; do export "${line?}"; done <"$logs/compat.env"
         run_tests build "-R $compat_tests"
     )
 }
