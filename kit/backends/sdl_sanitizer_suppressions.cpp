@@ -57,6 +57,9 @@ extern "C" const char* __lsan_default_suppressions() {
     // SDL's PulseHotplug thread asks for a sink's or source's details on
     // every change it is told of; a request still open when the server goes
     // is never freed (88 bytes each).
-    return "leak:pa_context_get_*_info_by_index\n";
+    return "leak:pa_context_get_*_info_by_index\n"
+           // libdbus, which SDL 3 starts for every program, keeps one buffer
+           // of 1032 bytes for good.
+           "leak:libdbus-1.so\n";
 }
 #endif
