@@ -26,8 +26,9 @@ extern "C" const char* __tsan_default_suppressions() {
         // what its audio device thread reads, ordered by SDL's own atomics,
         // which an uninstrumented library cannot show. Under sdl2-compat the
         // work is SDL 3's. A line must match one library only, so under
-        // ThreadSanitizer sdl2-compat is had through LD_LIBRARY_PATH: with
-        // SDL_DYNAMIC_API the linked SDL 2 is loaded beside it.
+        // ThreadSanitizer sdl2-compat is had through LD_LIBRARY_PATH (its
+        // folder and SDL 3's): with SDL_DYNAMIC_API the linked SDL 2 is
+        // loaded beside it.
         "called_from_lib:libSDL2-2.0.so\n"
         "called_from_lib:libSDL3.so\n"
         // SDL 3's joystick update ends in a chain of tail calls down to its
