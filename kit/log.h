@@ -26,6 +26,7 @@
 //                            sdl_wayland_size.cpp  sway_window.sh
 //   "the window is now WxH pixels"  sdl_drawing_surface.cpp  sway_window.sh
 //   "scale N from Xft.dpi N" sdl_desktop_scale.cpp  kwin_window.sh
+//   "SDL N.N.N", "SDL N.N.N: sdl2-compat over SDL N.N.N"  sdl_version.cpp  e2e_window.sh
 //   "video on D: WHY"        sdl_video_path.cpp  wayland_window.sh ("...; the window has no
 //                                               caption"), kwin_window.sh
 //   "... no caption ..."     video_path.cpp     wayland_window.sh
@@ -66,6 +67,7 @@
 // Lines of others that scripts read:
 //   "terminate called"       libstdc++, on an uncaught exception  window_surroundings.sh
 //   "runtime error"          UBSan, on undefined behaviour  hostile_surroundings.sh
+//   "XDG_RUNTIME_DIR is invalid"  SDL 3's Wayland driver, on trying  e2e_window.sh
 // bench/baseline_sdl.cpp and idle_floor_sdl.cpp print the two "first ..."
 // lines and the rate line in the same words, for perf.sh. scripts/lint.sh
 // holds the scripts to this list: upper-case words and three dots stand for any

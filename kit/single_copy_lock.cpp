@@ -112,7 +112,7 @@ void MakeFolders(const std::string& path) {
 
 // Why a folder opened without following links would not open.
 std::string WhyNotOpened(const std::string& path, int openError) {
-    struct stat link {};
+    struct stat link = {};
     if ((openError == ELOOP || openError == ENOTDIR) && ::lstat(path.c_str(), &link) == 0) {
         if (S_ISLNK(link.st_mode)) return "is a symbolic link";
         if (!S_ISDIR(link.st_mode)) return "is not a directory";
@@ -125,7 +125,7 @@ std::string WhyNotOpened(const std::string& path, int openError) {
 // `folder`; any other is closed and refused with the reason.
 bool KeepPrivateFolder(int fd, const std::string& path, std::string why, bool mustWrite,
                        LockFolder* folder) {
-    struct stat info {};
+    struct stat info = {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && IsPrivate(info, &why)) {
         if (!mustWrite || ::faccessat(fd, ".", W_OK | X_OK, 0) == 0) {
             folder->fd = fd;
@@ -158,7 +158,7 @@ bool TryBelow(const std::string& base, LockFolder* folder) {
     if (!Absolute(base.c_str())) return false;
     MakeFolders(base);
     const int parent = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info = {};
     std::string why = std::string("cannot be opened (") + std::strerror(errno) + ")";
     if (parent < 0 || ::fstat(parent, &info) != 0 || !IsSteady(info, &why)) {
         if (parent >= 0) ::close(parent);

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# What a new user meets: a minimal Debian 12 or 13 made by debootstrap from
+# What a new user meets: a minimal Debian 12, 13 or 14 made by debootstrap from
 # this machine's own Debian mirror, the repository's committed state cloned
 # into it, and there the README's two commands (the play command until the
 # game's window opens on an Xvfb of this machine), then scripts/package.sh
 # and scripts/windows.sh. Each step's time goes to DIR/times.txt, its output
 # to DIR/STEP.log. Needs root; long (the test command most of all), so it is
 # not part of scripts/test.sh.
-# Usage: scripts/fresh_debian.sh 12|13 [DIR]
+# Usage: scripts/fresh_debian.sh 12|13|14 [DIR]
 #   DIR  where the machine is made, emptied first (default
 #        /var/tmp/velmora-fresh-debian-RELEASE)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
 . "$root/scripts/lib/real_window.sh"
+# debootstrap's script for the suite: Debian 12's debootstrap has none of
+# its own for 14, which is made as sid is.
+script=""
 case "${1:-}" in
     12) suite=bookworm ;;
     13) suite=trixie ;;
-    *) echo "usage: $0 12|13 [DIR]" >&2; exit 2 ;;
+    14) suite=forky script=/usr/share/debootstrap/scripts/sid ;;
+    *) echo "usage: $0 12|13|14 [DIR]" >&2; exit 2 ;;
 esac
 release=$1
 dir=${2:-/var/tmp/velmora-fresh-debian-$release}
@@ -74,13 +78,16 @@ step() {
 }
 
 make_machine() {
-    debootstrap --variant=minbase "$suite" "$target" "$mirror/"
+    debootstrap --variant=minbase "$suite" "$target" "$mirror/" ${script:+"$script"}
     {
         echo "deb $mirror $suite main"
         echo "deb $mirror $suite-updates main"
         [ -z "$security" ] || echo "deb $security $suite-security main"
     } >"$target/etc/apt/sources.list"
     cp /etc/resolv.conf "$target/etc/resolv.conf"
+    # The mirror as this machine reads it: a kept copy of testing outlives
+    # its Release files' dates.
+    apt-config dump | grep -E '^Acquire::Check-(Valid-Until|Date) ' >"$target/etc/apt/apt.conf.d/50mirror" || true
     git clone --quiet --no-hardlinks "$root" "$target/root/velmora"
     git -C "$target/root/velmora" log -1 --format='cloned %h %s'
 }

@@ -11,6 +11,11 @@
 # real sound servers comes last, its cases side by side. Each step's output goes to
 # build-logs/STEP.log and is shown once the step ends, with its time.
 #
+# The window, hold, sound, signal and controller tests run a second time on
+# sdl2-compat, the SDL 2 interface over SDL 3 that most players have now,
+# while the sanitizer builds go on: the normal build with scripts/sdl_compat.sh's
+# library, where the system's SDL 2 is the classic one.
+#
 # Another build is one line of `variants`: its folder, its CMake options,
 # the ctest arguments that choose its tests and the targets those need
 # (empty: all).
@@ -34,6 +39,9 @@ tsan_tests='^SoundFiles\.|^(real_sound_faults|hold_window|shell_signals)$'
 # The music recorded through real sound servers, which a busy machine
 # keeps from running in time: once every build and fuzzer is done.
 sound_tests='^real_sound_'
+
+compat_tests='^SoundFiles\.|^kit_sdl_controllers$|^(e2e_window|shell_signals|hold_window|hostile_surroundings)$'
+compat_tests+='|^(window_surroundings|wayland_window|kwin_window|quit_races|window_opening|desktop_.*window.*)$'
 
 # folder;CMake options;ctest arguments;targets (each split at spaces; a
 # regular expression may hold '|')
@@ -85,9 +93,33 @@ IFS=';' read -r folder options arguments targets <<<"${variants[0]}"
 step "$folder" configure_and_build "$folder" "$options" "$targets" || { show "$folder"; exit 1; }
 show "$folder"
 
+# compat_environment: sdl2-compat's environment in $logs/compat.env, or
+# nothing there when the normal build's SDL 2 already is that library.
+compat_environment() {
+    local lines linked
+    lines=$("$root/scripts/sdl_compat.sh")
+    linked=$(ldd "$root/build/velmora" | awk '/libSDL2-2\.0\.so\.0/ {print $3}')
+    if [ "$(realpath "$(sed -n 's/^SDL_DYNAMIC_API=//p' <<<"$lines")")" = "$(realpath "$linked")" ]; then
+        echo "the system's SDL 2 is sdl2-compat: the normal build's tests ran on it"
+        : >"$logs/compat.env"
+    else
+        echo "$lines" | tee "$logs/compat.env"
+    fi
+}
+
+run_compat_tests() {
+    if [ ! -s "$logs/compat.env" ]; then echo "skipped: nothing to run beside the normal build"; return 0; fi
+    (
+        while read -r line; do export "${line?}"; done <"$logs/compat.env"
+        run_tests build "-R $compat_tests"
+    )
+}
+
 # Later builds and the fuzzers, one after another, niced, beside the tests.
 (
     renice -n 10 -p "$BASHPID" >/dev/null
+    step sdl-compat compat_environment || true
+    touch "$logs/sdl-compat.built"
     for variant in "${variants[@]:1}"; do
         IFS=';' read -r folder options _ targets <<<"$variant"
         step "$folder" configure_and_build "$folder" "$options" "$targets" || true
@@ -116,6 +148,12 @@ for variant in "${variants[@]}"; do
     fi
     step "$folder-tests" run_tests "$folder" "$arguments" || true
     show "$folder-tests"
+    if [ "$folder" = build ]; then
+        while [ ! -e "$logs/sdl-compat.built" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
+        show sdl-compat
+        step compat-tests run_compat_tests || true
+        show compat-tests
+    fi
 done
 wait "$background" || true
 show fuzz

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows build: installs MinGW-w64 and Wine, cross-builds velmora.exe
 # and its tests into build-win/, and runs them all under Wine, the real
-# window on Xvfb included.
+# window on Xvfb included. Where the release has no Wine package, the build
+# is still made and its tests are skipped, saying so.
 # Usage: scripts/windows.sh [--zip]
 #   --zip  then also packs build-win/velmora-windows.zip: the game, sozai/
 #          and a read-me, ready to unpack and run on Windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/packages.sh"
+. "$root/scripts/lib/debian_source.sh"
 zip=false
 case "${1:-}" in
     "") ;;
@@ -18,9 +20,14 @@ build=$root/build-win
 jobs=$(nproc)
 
 "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}"
+wine=true
+if ! apt-cache policy wine 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+    wine=false
+elif ! "$root/scripts/deps.sh" "${WINE_PACKAGES[@]}"; then
+    wine=false
+fi
 
 # Debian has no MinGW libpng, only its source.
-. "$root/scripts/lib/debian_source.sh"
 fetch_debian_source libpng1.6 "$build/_deps" png.h
 
 # A Linux build of the velmora-replay whose frames the Windows build must equal.
@@ -32,6 +39,14 @@ echo "== build-win"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DVELMORA_HOST_REPLAY="$build/host/tools/replay/velmora-replay" >/dev/null
 cmake --build "$build" -j"$jobs"
+
+if ! $wine; then
+    echo "windows.sh: SKIPPED the Windows tests: this Debian has no package wine to run them" \
+        "(Debian 12 and 13 have it); build-win/velmora.exe and its tests are built"
+    # The zip's check that stripping kept the resources runs under Wine too.
+    if $zip; then echo "windows.sh: no zip without wine" >&2; exit 1; fi
+    exit 0
+fi
 
 # The tests' Wine prefix, made once: the first start of Wine takes a while,
 # and tests started together must not each try to make it.

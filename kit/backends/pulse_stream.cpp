@@ -56,7 +56,7 @@ void Write(size_t bytes) {
 }
 
 void ArmTopUp() {
-    struct timeval at {};
+    struct timeval at = {};
     pa_timeval_add(pa_gettimeofday(&at), kTopUpMs * 1000ull);
     pa_threaded_mainloop_get_api(loop)->time_restart(topUp, &at);
 }
@@ -177,7 +177,7 @@ bool PulseStreamOpen(PulseFill fill, int* rate, std::string* report) {
         return Fail(report, "no thread");
     }
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-    struct timeval bound {};
+    struct timeval bound = {};
     pa_timeval_add(pa_gettimeofday(&bound), kAnswerMs * 1000ull);
     pa_time_event* timer = api->time_new(api, &bound, OnTimeout, nullptr);
     const bool connected = Connect(report);

@@ -149,6 +149,10 @@ X11Answer SdlX11ServerAnswers(const char* display, int boundMs);
 const char* SdlChooseVideoPath();
 void SdlLogVideoPath();
 
+// Logs the SDL library's version, and the SDL 3 under it where sdl2-compat
+// is the library (kit/backends/sdl_version.cpp).
+void SdlLogVersion();
+
 // Logs when the window's video driver is not the one the single-copy lock
 // was named after.
 void SdlCheckInstanceSession(const char* driver);

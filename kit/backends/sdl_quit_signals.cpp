@@ -73,7 +73,7 @@ bool IgnoredByParent(int signal) {
 
 void BackendCatchQuitSignals() {
     if (wakeRead >= 0) return;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : kQuitSignals) sigaddset(&action.sa_mask, signal);

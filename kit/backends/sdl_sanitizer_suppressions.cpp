@@ -24,8 +24,19 @@ extern "C" const char* __tsan_default_suppressions() {
     return
         // SDL is built without ThreadSanitizer: its PulseHotplug thread frees
         // what its audio device thread reads, ordered by SDL's own atomics,
-        // which an uninstrumented library cannot show.
+        // which an uninstrumented library cannot show. Under sdl2-compat the
+        // work is SDL 3's. A line must match one library only, so under
+        // ThreadSanitizer sdl2-compat is had through LD_LIBRARY_PATH (its
+        // folder and SDL 3's): with SDL_DYNAMIC_API the linked SDL 2 is
+        // loaded beside it.
         "called_from_lib:libSDL2-2.0.so\n"
+        "called_from_lib:libSDL3.so\n"
+        // SDL 3's joystick update ends in a chain of tail calls down to its
+        // lock's pthread_mutex_unlock, which so returns straight into the
+        // kit: ThreadSanitizer takes the unlock for the kit's while the lock
+        // was SDL's, passed over, and reports an unlock of an unlocked
+        // mutex. The kit itself holds no lock there.
+        "mutex:SdlControllersUpdate\n"
         // SDL's X11 video ends with XCloseDisplay, and Xlib destroys its
         // display's lock while still holding it.
         "mutex:libX11.so\n"
@@ -47,6 +58,9 @@ extern "C" const char* __lsan_default_suppressions() {
     // SDL's PulseHotplug thread asks for a sink's or source's details on
     // every change it is told of; a request still open when the server goes
     // is never freed (88 bytes each).
-    return "leak:pa_context_get_*_info_by_index\n";
+    return "leak:pa_context_get_*_info_by_index\n"
+           // libdbus, which SDL 3 starts for every program, keeps one buffer
+           // of 1032 bytes for good.
+           "leak:libdbus-1.so\n";
 }
 #endif

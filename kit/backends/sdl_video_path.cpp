@@ -113,7 +113,10 @@ const char* SdlChooseVideoPath() {
 }
 
 void SdlLogVideoPath() {
-    // Only the copy that opens a window says why it opens it there.
-    if (!chosenWhy.empty()) LogLine("%s", chosenWhy.c_str());
+    // Only the copy that opens a window says on which SDL, and why it
+    // opens it there.
+    if (chosenWhy.empty()) return;
+    SdlLogVersion();
+    LogLine("%s", chosenWhy.c_str());
     chosenWhy.clear();
 }

@@ -41,11 +41,14 @@ VideoPath ChooseVideoPath(const VideoSession& session) {
         return VideoPath{nullptr, std::string("SDL_VIDEODRIVER is set to ") + session.userDriver};
     // SDL would ask it again, and wait for ever.
     if (session.waylandSilent) return VideoPath{"x11", "the Wayland compositor does not answer"};
-    if (!session.wayland) return VideoPath{nullptr, "no Wayland compositor"};
+    // Named, not left to SDL: SDL 3 (under sdl2-compat) tries Wayland
+    // first, even where the kit has seen there is none.
+    if (!session.wayland)
+        return session.x11Display ? VideoPath{"x11", "no Wayland compositor"}
+                                  : VideoPath{nullptr, "no Wayland compositor and no X display"};
     const bool caption = session.serverDecorations || session.libdecorPlugin;
     if (session.x11Display && !WorthAskingX11(session))
-        return VideoPath{nullptr,
-                         "no output is scaled, so Xwayland's windows are shown as they are"};
+        return VideoPath{"x11", "no output is scaled, so Xwayland's windows are shown as they are"};
     if (!session.x11) {
         std::string why = "a Wayland compositor and no X server";
         if (!caption)

@@ -78,7 +78,7 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
         const std::string name = names.back();
         names.pop_back();
         if (name == ".") continue;
-        struct stat here {};
+        struct stat here = {};
         if (::fstat(folder, &here) != 0 || !Unchangeable(here)) {
             *why = "leads through " + at + ", which may be changed by others (" + Owner(here) +
                    ", mode " + Mode(here) + ")";
@@ -94,7 +94,7 @@ int OpenFolderSteadily(const std::string& path, std::string* why) {
             at = name == ".." ? ParentOf(at) : Joined(at, name);
             continue;
         }
-        struct stat link {};
+        struct stat link = {};
         const std::string whole = Joined(at, name);
         if (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(link.st_mode)) {

@@ -122,7 +122,7 @@ RunningCopysLog HoldLog(const std::string& text) {
     EXPECT_GE(fd, 0);
     EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    struct stat info {};
+    struct stat info = {};
     ::fstat(fd, &info);
     return RunningCopysLog{fd, info.st_ino};
 }
@@ -134,7 +134,7 @@ TEST(Log, ARunningCopysLogIsNeitherDeletedNorWritten) {
     EXPECT_FALSE(LogStart());
     LogLine("a second copy's line");
     LogEnd();
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(::stat("Log.txt", &after), 0);
     EXPECT_EQ(after.st_ino, running.inode);
     EXPECT_EQ(ReadAll("Log.txt"), theirs);

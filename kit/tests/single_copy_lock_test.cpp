@@ -189,7 +189,7 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
         ASSERT_GE(folder.fd, 0) << folder.refused;
         EXPECT_EQ(folder.path, home.root + c.chosen);
         EXPECT_EQ(folder.shared, std::string(c.chosen) != "/run");
-        struct stat made {};
+        struct stat made = {};
         ASSERT_EQ(::fstat(folder.fd, &made), 0);
         EXPECT_EQ(made.st_mode & 0777, 0700u);
         EXPECT_EQ(made.st_uid, ::getuid());
@@ -198,7 +198,7 @@ TEST(SingleCopyLock, FolderIsOneNobodyElseCanHaveMade) {
 }
 
 ino_t FolderInode(const LockFolder& folder) {
-    struct stat info {};
+    struct stat info = {};
     return folder.fd >= 0 && ::fstat(folder.fd, &info) == 0 ? info.st_ino : 0;
 }
 

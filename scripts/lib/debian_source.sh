@@ -1,34 +1,55 @@
 # shellcheck shell=bash
-# A library's source from Debian's own source packages, for builds whose
-# compiler Debian ships no build of it for (MinGW, WebAssembly). The deb-src
-# lines mirror the system's own Debian sources but live in the given
-# folder, so the system's apt setup stays as it was.
-# Usage: fetch_debian_source PACKAGE FOLDER FILE
-#   unpacks PACKAGE's source as FOLDER/PACKAGE-VERSION, unless a folder
-#   holding FILE is there already.
+# Debian source packages fetched into a folder of their own: deb-src lines
+# for the system's own Debian mirrors live there, so the system's apt setup
+# stays as it was, and apt checks every file against the signed Sources
+# index. Sourced, not run; needs nothing else.
+
+# What private_sources sets: apt's options for the folder's lists.
+source_apt=()
+
+# private_sources FOLDER [RELEASE]: source lines for RELEASE on the mirrors
+# the system reads (default: the system's own releases), their lists
+# fetched, and $source_apt set for apt-get and apt-cache.
+private_sources() {
+    local apt=$1/apt release=${2:-}
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    # shellcheck disable=SC2016 # apt's own fields, not the shell's
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
+            'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
+        while read -r uri suite; do
+            # Another release: only from the archive itself, not its updates
+            # or security archive.
+            if [ -n "$release" ]; then
+                [[ $suite == *-* ]] && continue
+                suite=$release
+            fi
+            echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main"
+        done | sort -u >"$apt/sources.list"
+    [ -s "$apt/sources.list" ] || { echo "$0: no Debian sources in apt's lists" >&2; return 1; }
+    source_apt=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                -o APT::Sandbox::User=root -qq)
+    apt-get "${source_apt[@]}" update
+}
+
+# source_versions PACKAGE: the versions the lists hold, newest first.
+source_versions() {
+    apt-cache "${source_apt[@]}" showsrc "$1" | awk '/^Version:/ {print $2}' | sort -urV
+}
+
+# fetch_debian_source PACKAGE FOLDER FILE: PACKAGE's source, for builds whose
+# compiler Debian ships no build of it for (MinGW, WebAssembly), unpacked as
+# FOLDER/PACKAGE-VERSION, unless a folder holding FILE is there already.
 fetch_debian_source() {
     local package=$1 deps marker=$3
     mkdir -p "$2"
     deps=$(cd "$2" && pwd)  # apt reads its list paths as absolute
     compgen -G "$deps/$package-*/$marker" >/dev/null && return 0
-    local apt=$deps/apt
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-    if [ ! -s "$apt/sources.list" ]; then
-        # shellcheck disable=SC2016 # apt's own fields, not the shell's
-        apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-                'Identifier: Packages' 'Origin: Debian' 'Component: main' | sort -u |
-            while read -r uri release; do
-                echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release main"
-            done >"$apt/sources.list"
-        [ -s "$apt/sources.list" ] || { echo "no Debian sources in apt's lists" >&2; exit 1; }
-    fi
-    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                   -o APT::Sandbox::User=root -qq)
     echo "Fetching Debian's $package source"
-    apt-get "${options[@]}" update
+    private_sources "$deps"
+    local options=("${source_apt[@]}") apt=$deps/apt
     local versions version
-    versions=$(apt-cache "${options[@]}" showsrc "$package" | awk '/^Version:/ {print $2}' | sort -urV)
+    versions=$(source_versions "$package")
     # Newest first, whole with Debian's patches; a mirror may list a version
     # whose Debian files it no longer serves.
     for version in $versions; do

@@ -72,6 +72,23 @@ if grep -qE 'lib(GL|EGL|OpenGL|GLX)[.-]' "/proc/$main_pid/maps"; then
 fi
 pass "no OpenGL library mapped"
 
+# --- Log.txt names the SDL the game runs on, as the libraries mapped say:
+# SDL_DYNAMIC_API's where set (the linked one is mapped beside it), and
+# the SDL 3 under sdl2-compat.
+sdl2=$(grep -oE '/[^ ]*/libSDL2-2\.0\.so\.0\.[0-9]+\.[0-9]+$' "/proc/$main_pid/maps" | head -n 1)
+[ -z "${SDL_DYNAMIC_API:-}" ] || sdl2=$(realpath "$SDL_DYNAMIC_API")
+sdl3=$(grep -oE '/[^ ]*/libSDL3\.so\.0\.[0-9]+\.[0-9]+$' "/proc/$main_pid/maps" | head -n 1)
+IFS=. read -r _ _ _ _ minor patch <<<"${sdl2##*/}"
+[ -n "$patch" ] || fail "no SDL 2 library mapped in the game"
+said="SDL 2.$((minor / 100)).$patch"
+if [ -n "$sdl3" ]; then
+    IFS=. read -r _ _ _ minor3 patch3 <<<"${sdl3##*/}"
+    said+=": sdl2-compat over SDL 3.$minor3.$patch3"
+fi
+cut -d: -f2- "$main/Log.txt" | tr -d '\r' | grep -qxF "	$said" ||
+    fail "Log.txt does not say '$said': $(grep -m1 'SDL [0-9]' "$main/Log.txt")"
+pass "Log.txt says $said"
+
 # --- The cursor follows Down and Up.
 focus "$window" || fail "the window cannot be focused"
 # The start row is chosen from the beginning.
@@ -164,10 +181,12 @@ xdotool keyup Escape
 check_log_lines "$main/Log.txt"
 pass "Esc ends the game with 0; Log.txt lines are well formed"
 
-# --- SIGTERM ends a fresh run as a close would.
+# --- SIGTERM ends a fresh run as a close would; with no runtime folder,
+# where SDL would complain of it if it tried Wayland after the kit saw none.
 term=$(game_dir term "$root")
-start_game "$term"
-term_pid=$game_pid
+(cd "$term" && exec env -u XDG_RUNTIME_DIR HOME="$term" "$velmora" >"$term/stderr.txt" 2>&1) &
+term_pid=$!
+track_pid "$term_pid"
 [ -n "$(window_by_class "$velmora_class" 10)" ] || fail "the fresh run shows no window"
 sleep 0.3
 kill -TERM "$term_pid"
@@ -175,6 +194,8 @@ wait_end "$term_pid" 5 || fail "SIGTERM did not end the game within 5 s"
 [ "$end_status" -eq 0 ] || fail "after SIGTERM the game exited with $end_status"
 grep -q "kit ended" "$term/Log.txt" || fail "after SIGTERM the kit did not end in order"
 check_log_lines "$term/Log.txt"
-pass "SIGTERM ends the game with 0"
+! grep -q "XDG_RUNTIME_DIR is invalid" "$term/stderr.txt" ||
+    fail "SDL looked for Wayland after the kit chose X11: $(grep "XDG_RUNTIME_DIR is invalid" "$term/stderr.txt")"
+pass "SIGTERM ends the game with 0; without XDG_RUNTIME_DIR SDL tries X11 alone"
 
 echo "e2e_window: all passed"

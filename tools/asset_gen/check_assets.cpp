@@ -128,7 +128,7 @@ double HighsShare(const std::vector<double>& mono, int rate, double hz) {
     for (double x : mono) {
         total += x * x;
         double v = x;
-        for (double(&s)[4] : state) {
+        for (auto& s : state) {
             // Butterworth sections, Q 0.54 and 1.31.
             const double q = &s == &state[0] ? 0.5412 : 1.3066;
             const double a0 = 1 + k / q + k * k;

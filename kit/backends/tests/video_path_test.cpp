@@ -61,6 +61,7 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
     VideoSession onlyX11{};
     onlyX11.x11Display = true;
     onlyX11.x11 = true;
+    const VideoSession nothing{};
     VideoSession noSeat = Session(2, half);
     noSeat.seat = false;
     VideoSession emptyKeymap = Session(2, half);
@@ -73,7 +74,7 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
         {"GNOME fractional 150 %: Xwayland in points",        Session(2, twoThirds), "wayland"},
         {"GNOME whole 200 %: Xwayland in pixels, Xft.dpi",    Session(2, pixels),    "x11"},
         {"KWin with Xwayland scaling itself",                 Session(2, pixels),    "x11"},
-        {"100 %: X11 is not even asked",                      Session(1, half),      "SDL's choice"},
+        {"100 %: X11 is not even asked",                      Session(1, half),      "x11"},
         {"a turned output, Xwayland in pixels",               turned,                "x11"},
         {"DISPLAY set, but no X server answers",              xSilent,               "wayland"},
         {"one output of two enlarged",                        mixed,                 "wayland"},
@@ -83,7 +84,8 @@ TEST(VideoPath, NativeExactlyWhereXwaylandWouldBeResampled) {
         {"SDL_VIDEODRIVER wins",                              userX11,               "SDL's choice"},
         {"an empty SDL_VIDEODRIVER is not set",               emptyUserDriver,       "wayland"},
         {"no X server: Wayland is the only path",             onlyWayland,           "wayland"},
-        {"no compositor",                                     onlyX11,               "SDL's choice"},
+        {"no compositor",                                     onlyX11,               "x11"},
+        {"neither a compositor nor an X display",             nothing,               "SDL's choice"},
         {"no seat",                                           noSeat,                "x11"},
         {"a keyboard without a keymap",                       emptyKeymap,           "x11"},
         {"a compositor that never answered: SDL kept off it", silentCompositor,      "x11"},

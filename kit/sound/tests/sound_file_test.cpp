@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -120,15 +121,27 @@ protected:
     fs::path previous_;
 };
 
-// The device opens beside the start, at a buffer of about 85 ms, says that
-// this driver is heard by no one, closes while nothing plays and opens
-// again for a play.
+// The device opens beside the start, at a buffer of about 85 ms at the
+// rate it got (the classic SDL 2's dummy driver gives 48,000 Hz, SDL 3's
+// 44,100), says that this driver is heard by no one, closes while nothing
+// plays and opens again for a play.
 TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBackForAPlay) {
     ASSERT_TRUE(AwaitLine("audio open: SDL's dummy driver")) << Log();
-    EXPECT_NE(Log().find("4096 frames a buffer (85 ms); this driver plays into nothing: no sound "
-                         "is heard"),
-              std::string::npos)
-        << Log();
+    std::smatch opened;
+    const std::string log = Log();
+    ASSERT_TRUE(std::regex_search(
+        log, opened,
+        std::regex("audio open: SDL's dummy driver, [^\\r]*, ([0-9]+) Hz, 2 channels, ([0-9]+) "
+                   "frames a buffer \\(([0-9]+) ms\\); this driver plays into nothing: no sound "
+                   "is heard")))
+        << log;
+    const int rate = std::stoi(opened[1]), frames = std::stoi(opened[2]);
+    EXPECT_EQ(std::stoi(opened[3]), frames * 1000 / rate) << opened[0];
+    EXPECT_EQ(frames & (frames - 1), 0) << "not a power of two: " << opened[0];
+    EXPECT_GE(frames * 3 / 2, rate * 85 / 1000)
+        << "not the power of two nearest 85 ms: " << opened[0];
+    EXPECT_LT(frames * 3 / 4, rate * 85 / 1000)
+        << "not the power of two nearest 85 ms: " << opened[0];
     ASSERT_TRUE(AwaitLine("sound paused: nothing plays")) << Log();
     const size_t paused = Log().find("sound paused");
     WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 / 2; })));
