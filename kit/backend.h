@@ -31,6 +31,13 @@ struct AudioFormat {
     // The device pulls in large steps and wakes the feeder after each
     // (SoundFeederWake), so the feeder need not guess when a ring runs low.
     bool pullWakesFeeder = false;
+    // The device wakes the device keeper (SoundDeviceWake) when it is lost,
+    // stalls or has played the last of what played, so the keeper need not
+    // look while sound plays.
+    bool reportsLoss = false;
+    // How long the device plays on after its last pull: the last of a
+    // sound is heard that much later.
+    int heldMs = 0;
 };
 
 // PlatformInit, before anything else: from now on SIGTERM, SIGINT and

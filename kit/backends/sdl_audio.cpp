@@ -42,11 +42,25 @@ std::atomic<bool> removed{false};
 void PullFrames(int16_t* samples, int frames) {
     lastPullMs.store(BackendTicksMs(), std::memory_order_relaxed);
     std::memset(samples, 0, static_cast<size_t>(frames) * kChannels * sizeof(int16_t));
-    {
-        std::lock_guard<std::mutex> guard(mixing);
-        KitMixAudio(samples, frames);
-    }
-    if (pulse) SoundFeederWake();
+    mixing.lock();
+    // Back on a new device, the plays move to the run's time first, and
+    // their read-ahead is read at once: mixed from an empty ring, the
+    // first request would be silence that puts the music behind.
+    const bool moved = MixerCatchUp();
+    mixing.unlock();
+    if (moved) SoundFeedRound();
+    std::lock_guard<std::mutex> guard(mixing);
+    KitMixAudio(samples, frames);
+}
+
+// Once a request has been written: the feeder tops up what it took, and
+// the device keeper hears of the end of sound at once rather than looking.
+void Written() {
+    SoundFeederWake();
+    mixing.lock();
+    const bool busy = MixerBusy();
+    mixing.unlock();
+    if (!busy) SoundDeviceWake();
 }
 
 void Pull(void*, Uint8* stream, int length) {
@@ -62,15 +76,17 @@ bool WantsPulseStream() {
 
 bool OpenPulseStream(AudioFormat* format, std::string* report) {
     int rate = 0;
-    if (!PulseStreamOpen(PullFrames, &rate, report)) return false;
+    if (!PulseStreamOpen(PullFrames, Written, SoundDeviceWake, &rate, report)) return false;
     format->rate = rate;
     format->channels = kChannels;
     format->pullWakesFeeder = true;
+    format->reportsLoss = true;
+    int request = 0, buffer = 0;
+    PulseStreamBufferFrames(&request, &buffer);
+    format->heldMs = buffer * 1000 / rate;
     pulse = true;
     removed = false;
     playing = false;
-    int request = 0, buffer = 0;
-    PulseStreamBufferFrames(&request, &buffer);
     char line[256];
     std::snprintf(line, sizeof line,
                   "audio open: the kit's PulseAudio stream, %d Hz, %d channels, %d frames a "
@@ -139,6 +155,7 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     }
     format->rate = got.freq;
     format->channels = kChannels;
+    format->heldMs = static_cast<int>(got.samples) * 1000 / got.freq;
     removed = false;
     playing = false;
     char line[512];
@@ -158,7 +175,7 @@ void BackendPlayAudio() {
     lastPullMs = BackendTicksMs();
     playing = true;
     if (pulse)
-        PulseStreamPlay();
+        PulseStreamPlay(static_cast<int>(kStallMs));
     else
         SDL_PauseAudioDevice(device, 0);
 }
@@ -168,7 +185,11 @@ bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
     const uint64_t last = lastPullMs.load();
     *lostAtMs = last;
     if (pulse && PulseStreamFailed()) {
-        *reason = "the sound server closed the stream";
+        // What was written but not yet heard is played again elsewhere.
+        if (const uint64_t heard = PulseStreamHeardUntilMs()) *lostAtMs = heard;
+        *reason = PulseStreamStalled() ? "the audio device has taken no sound for " +
+                                             std::to_string(kStallMs) + " ms"
+                                       : "the sound server closed the stream";
     } else if (removed) {
         *reason = "the system removed the audio device";
     } else if (!pulse && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {

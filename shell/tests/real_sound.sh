@@ -39,7 +39,7 @@ need_tools "xvfb xdotool x11-utils pulseaudio pulseaudio-utils python3-numpy str
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" -c 'import numpy' 2>/dev/null || { echo "FAIL: numpy is missing (Debian: python3-numpy)"; exit 1; }
-make_work velmora-real-sound
+make_work velmora-real-sound; keep_work=${KEEP_WORK:-false}
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
