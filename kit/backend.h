@@ -82,8 +82,10 @@ bool BackendHasAudio(std::string* reason);
 // Opens the default device, at its own rate, not yet pulling. report: what
 // the log should say, the driver, device, rate and buffer, or why none opened.
 bool BackendOpenAudio(AudioFormat* format, std::string* report);
-// The opened device starts pulling.
-void BackendPlayAudio();
+// The opened device starts pulling. atRunTime: the plays go on at the
+// run's time (after a loss), so a device that waits before it plays makes
+// up for the wait.
+void BackendPlayAudio(bool atRunTime);
 // true, with the reason, once the open device has gone or stopped pulling;
 // lostAtMs (BackendTicksMs) is when sound last reached it.
 bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs);

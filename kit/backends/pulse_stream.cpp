@@ -37,7 +37,16 @@ pa_stream* stream = nullptr;
 PulseFill fillWith = nullptr;
 PulseNotice onWritten = nullptr;
 PulseNotice onLost = nullptr;
+PulseMove onMove = nullptr;
 bool playing = false;
+// Going on at the run's time: once the server starts playing, what it
+// holds is written again where the music is by then.
+bool keepTime = false;
+int64_t firstWriteNs = 0;
+// The next write goes from where the server reads, over what it holds;
+// so many bytes are still to be written again.
+bool overwrite = false;
+size_t rewriteBytes = 0;
 bool timedOut = false;
 uint32_t serverRate = 0;
 std::atomic<bool> failed{false};
@@ -72,6 +81,7 @@ void Lose() {
 }
 
 void Write(size_t bytes) {
+    if (firstWriteNs == 0) firstWriteNs = MonotonicNowNs();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -82,7 +92,9 @@ void Write(size_t bytes) {
             return;
         }
         fillWith(static_cast<int16_t*>(data), static_cast<int>(size / kFrameBytes));
-        if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return Lose();
+        const pa_seek_mode_t seek = overwrite ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        overwrite = false;
+        if (pa_stream_write(stream, data, size, nullptr, 0, seek) < 0) return Lose();
         writtenFrames += size / kFrameBytes;
         bytes -= size < bytes ? size : bytes;
     }
@@ -91,11 +103,17 @@ void Write(size_t bytes) {
 // What the server asks for, a fill's worth at most when filling the buffer
 // from empty; the rest soon after.
 void WriteRequested(bool filling) {
-    const size_t wanted = pa_stream_writable_size(stream);
+    size_t wanted = pa_stream_writable_size(stream);
     if (wanted == static_cast<size_t>(-1)) return;
+    if (rewriteBytes > 0) {
+        // Not all at once, whoever asks: the read-ahead was just emptied.
+        filling = true;
+        wanted = rewriteBytes;
+        rewriteBytes -= std::min(rewriteBytes, fillBytes);
+    }
     ArmIn(stall, stallMs);
     Write(filling ? std::min(wanted, fillBytes) : wanted);
-    if (filling && wanted > fillBytes + fillBytes / 4) ArmIn(topUp, kTopUpMs);
+    if (filling && (rewriteBytes > 0 || wanted > fillBytes + fillBytes / 4)) ArmIn(topUp, kTopUpMs);
     if (onWritten) onWritten();
 }
 
@@ -113,7 +131,22 @@ void OnStall(pa_mainloop_api*, pa_time_event*, const struct timeval*, void*) {
     Lose();
 }
 
-void OnStarted(pa_stream*, void*) { flowingSinceNs = MonotonicNowNs(); }
+// A server may hold a new stream for a while after it has been given its
+// buffer (a PulseAudio started again, half a second): the music it plays
+// would be that much behind the run. It is moved on by as much, and what
+// the server holds is written again from where it reads.
+void OnStarted(pa_stream*, void*) {
+    flowingSinceNs = MonotonicNowNs();
+    if (!keepTime || !playing) return;
+    keepTime = false;
+    const auto late =
+        (flowingSinceNs - firstWriteNs) * static_cast<int64_t>(serverRate) / kNsPerSecond;
+    onMove(late - static_cast<int64_t>(writtenFrames));
+    rewriteBytes = writtenFrames * kFrameBytes;
+    writtenFrames = 0;
+    overwrite = true;
+    WriteRequested(true);
+}
 
 // The server ran dry: all that was written has been heard.
 void OnUnderflow(pa_stream*, void*) {
@@ -219,7 +252,9 @@ bool PulseStreamOpen(PulseFill fill, PulseNotice written, PulseNotice lost, int*
     onLost = lost;
     playing = false;
     writtenFrames = heardBefore = heardUntilMs = 0;
-    flowingSinceNs = 0;
+    flowingSinceNs = firstWriteNs = 0;
+    keepTime = overwrite = false;
+    rewriteBytes = 0;
     timedOut = false;
     serverRate = 0;
     failed = false;
@@ -250,10 +285,12 @@ bool PulseStreamOpen(PulseFill fill, PulseNotice written, PulseNotice lost, int*
     return true;
 }
 
-void PulseStreamPlay(int stallAfterMs) {
+void PulseStreamPlay(int stallAfterMs, PulseMove move) {
     if (!loop) return;
     pa_threaded_mainloop_lock(loop);
     stallMs = stallAfterMs;
+    onMove = move;
+    keepTime = move != nullptr;
     playing = true;
     WriteRequested(true);
     pa_operation* uncorked = pa_stream_cork(stream, 0, nullptr, nullptr);

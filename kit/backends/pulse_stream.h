@@ -21,8 +21,14 @@ using PulseNotice = void (*)();
 // PulseStreamPlay. *rate is the default sink's own rate.
 bool PulseStreamOpen(PulseFill fill, PulseNotice written, PulseNotice lost, int* rate,
                      std::string* report);
-// stallMs: a server that asks for nothing for that long is lost.
-void PulseStreamPlay(int stallMs);
+// The music moves by that many frames (fewer than none: back), and is
+// read from there; called on the stream's thread.
+using PulseMove = void (*)(int64_t frames);
+// stallMs: a server that asks for nothing for that long is lost. With
+// move, the music goes on at the run's time: the time the server waits
+// before it starts to play is made up for by moving the music on, and what
+// it holds by then is written again.
+void PulseStreamPlay(int stallMs, PulseMove move);
 // The server closed the stream, went away, or asked for nothing for
 // stallMs while playing (a frozen server); `lost` was called.
 bool PulseStreamFailed();

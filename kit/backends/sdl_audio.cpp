@@ -53,6 +53,14 @@ void PullFrames(int16_t* samples, int frames) {
     KitMixAudio(samples, frames);
 }
 
+// The pulse stream writes again what its server holds, from elsewhere.
+void Move(int64_t frames) {
+    mixing.lock();
+    MixerSkip(frames);
+    mixing.unlock();
+    SoundFeedRound();
+}
+
 // Once a request has been written: the feeder tops up what it took, and
 // the device keeper hears of the end of sound at once rather than looking.
 void Written() {
@@ -170,12 +178,12 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     return true;
 }
 
-void BackendPlayAudio() {
+void BackendPlayAudio(bool atRunTime) {
     if (device == 0 && !pulse) return;
     lastPullMs = BackendTicksMs();
     playing = true;
     if (pulse)
-        PulseStreamPlay(static_cast<int>(kStallMs));
+        PulseStreamPlay(static_cast<int>(kStallMs), atRunTime ? Move : nullptr);
     else
         SDL_PauseAudioDevice(device, 0);
 }

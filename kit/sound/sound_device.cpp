@@ -76,7 +76,7 @@ void TryOpen(Device& d, uint64_t now) {
     MixerSetDevice(format);
     if (d.lost) MixerResumeFrom(d.lostAtMs);
     BackendUnlockAudio();
-    BackendPlayAudio();
+    BackendPlayAudio(d.lost);
     Note(report);
     char line[128];
     if (d.lost) {
