@@ -29,7 +29,9 @@
 # no sound card too. PERF_SOUND=pulseaudio or pipewire plays through a
 # private PulseAudio or PipeWire with a null sink instead
 # (scripts/lib/sound_server.sh); wakeups_*_process on the title and board
-# are then the whole game's while the music plays through it.
+# are then the whole game's while the music plays through it, and
+# wakeups_paplay_* a music player's (paplay, at its own latency and at 2 s)
+# playing the same file on the same server in the same run, with the ratios.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -302,6 +304,25 @@ for _ in $(seq "$runs"); do
     finish
     sample running_fps "$(frame_rate)"
 
+    # A music player on the same server and file, counted alike: the game's
+    # figures while its music plays are read against it.
+    if [ -n "${PULSE_SERVER:-}" ]; then
+        for latency in default 2000; do
+            player=(paplay --server="$PULSE_SERVER")
+            [ "$latency" = default ] || player+=(--latency-msec="$latency")
+            "${player[@]}" "$root/sozai/Beat Rush.wav" &
+            pid=$!
+            track_pid "$pid"
+            sleep 5
+            hold_steady
+            sample "paplay_${latency}_proc" "$process_wps"
+            kill -TERM "$pid"
+            wait "$pid" 2>/dev/null || true
+            untrack_pid "$pid"
+            pid=""
+        done
+    fi
+
     launch baseline "$baseline"
     sleep 1
     hold_steady
@@ -359,6 +380,11 @@ wakeups_title_main median title_main /s
 wakeups_title_process median title_proc /s
 wakeups_board_main median board_main /s
 wakeups_board_process median board_proc /s
+wakeups_paplay_process median paplay_default_proc /s
+wakeups_paplay_2000ms_process median paplay_2000_proc /s
+wakeups_title_process_vs_paplay ratio wakeups_title_process wakeups_paplay_process x
+wakeups_board_process_vs_paplay ratio wakeups_board_process wakeups_paplay_process x
+wakeups_title_process_vs_paplay_2000ms ratio wakeups_title_process wakeups_paplay_2000ms_process x
 cpu_title_after_music_program median after_title_program %
 wakeups_title_after_music_main median after_title_main /s
 wakeups_title_after_music_process median after_title_proc /s
