@@ -24,6 +24,7 @@ constexpr int kRequestMs = 2000;
 constexpr int kFillMs = 250;
 constexpr int kTopUpMs = 20;
 size_t fillBytes = 0;
+size_t requestBytes = 0;
 pa_time_event* topUp = nullptr;
 // Set off when the server has asked for nothing for stallMs while playing.
 pa_time_event* stall = nullptr;
@@ -112,8 +113,12 @@ void WriteRequested(bool filling) {
         rewriteBytes -= std::min(rewriteBytes, fillBytes);
     }
     ArmIn(stall, stallMs);
-    Write(filling ? std::min(wanted, fillBytes) : wanted);
-    if (filling && (rewriteBytes > 0 || wanted > fillBytes + fillBytes / 4)) ArmIn(topUp, kTopUpMs);
+    // Never more at once than the mixer's read-ahead surely holds: a server
+    // may ask for its whole buffer (PipeWire does, once it has started on
+    // the first fill); the rest follows once the feeder has topped it up.
+    const size_t most = filling ? fillBytes : requestBytes;
+    Write(std::min(wanted, most));
+    if (rewriteBytes > 0 || wanted > most + most / 4) ArmIn(topUp, kTopUpMs);
     if (onWritten) onWritten();
 }
 
@@ -232,7 +237,8 @@ bool Connect(std::string* report) {
     attributes.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferMs * 1000ull, &spec));
     attributes.prebuf = static_cast<uint32_t>(-1);
     fillBytes = pa_usec_to_bytes(kFillMs * 1000ull, &spec);
-    attributes.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * 1000ull, &spec));
+    requestBytes = pa_usec_to_bytes(kRequestMs * 1000ull, &spec);
+    attributes.minreq = static_cast<uint32_t>(requestBytes);
     attributes.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream, nullptr, &attributes, PA_STREAM_START_CORKED, nullptr,
                                    nullptr) < 0)

@@ -39,7 +39,7 @@ need_tools "xvfb xdotool x11-utils pulseaudio pulseaudio-utils python3-numpy str
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" -c 'import numpy' 2>/dev/null || { echo "FAIL: numpy is missing (Debian: python3-numpy)"; exit 1; }
-make_work velmora-real-sound; keep_work=${KEEP_WORK:-false}
+make_work velmora-real-sound
 . "$root/scripts/lib/sound_server.sh"
 
 private_game_surroundings
@@ -67,7 +67,8 @@ start_game() {
 }
 
 # Its end may take `slow` times as long, and the music's place after a loss
-# may be off by `slow` seconds either way; VELMORA_SLOW=N sets it by hand.
+# may be off by `slow` fifths of a second either way; VELMORA_SLOW=N sets it
+# by hand.
 slow=${VELMORA_SLOW:-$(slower_if_sanitized "$velmora" 1 5)}
 
 # end_game NAME SECONDS: Esc, then the game must be gone with 0 within SECONDS.
@@ -128,14 +129,15 @@ play_piece() {
     [ -n "$buffer_ms" ] || fail "$name: the log does not say how long the device's buffer is"
     sleep 5
     taken=$(wakeups nonvoluntary 4)
-    playing=$(wakeups voluntary 4)
-    # The server asks for a quarter of a second at a time, some 10 to 13
-    # wake-ups a second in all (perf.sh gives the figure); SDL's own driver
-    # let it ask every 20 ms or so and woke 60 to 110 times a second. The
-    # bound catches a return to that, not a figure. A busy machine adds
-    # switches the game does not ask for: those are shown.
-    [[ $name == *-busy ]] || awk -v n="$playing" 'BEGIN { exit !(n <= 30) }' ||
-        fail "$name: the game wakes $playing times a second while the music plays (at most 30)"
+    # Over ten seconds: five of the server's requests, so that where the count
+    # starts between two of them matters little.
+    playing=$(wakeups voluntary 10)
+    # The server asks for two seconds at a time: every thread of the game
+    # together waits and wakes at most twice a second, as a music player
+    # does (perf.sh sets it beside paplay's). A busy machine adds switches
+    # the game does not ask for (nonvoluntary): those are shown, not counted.
+    awk -v n="$playing" 'BEGIN { exit !(n <= 2) }' ||
+        fail "$name: the game wakes $playing times a second while the music plays (at most 2)"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
@@ -270,8 +272,8 @@ killed() {
     heard=$(value_of music_s "$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
-    awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < s && d > -s) }' ||
-        fail "killed: the music came back at $heard s of the piece, the run is at $expected s"
+    awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < 0.2 * s && d > -0.2 * s) }' ||
+        fail "killed: the music came back at $heard s of the piece, the run is at $expected s (at most $(awk -v s="$slow" 'BEGIN { print 0.2 * s }') s apart)"
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }
 
