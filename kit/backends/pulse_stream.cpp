@@ -12,11 +12,13 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr size_t kFrameBytes = kChannels * sizeof(int16_t);
-// The server asks for two seconds at a time, when a second is left: the
-// stream's thread, the feeder's and the server's wake about once a second
-// between them. Only music plays, so the latency costs nothing; a quit
-// drops what the server holds rather than waiting for it.
-constexpr int kBufferMs = 3000;
+// The server asks for two seconds at a time, when two are left: the
+// stream's thread, the feeder's and the server's wake about twice for each
+// between them. Longer requests wake the stream's thread more, not less:
+// what does not fit in the socket's buffer (some 200 KiB) is sent as the
+// server drains it, a wait for each 100 KiB or so. Only music plays, so
+// the latency costs nothing; a quit drops what the server holds.
+constexpr int kBufferMs = 4000;
 constexpr int kRequestMs = 2000;
 // From empty, the buffer is filled a quarter of a second at a time, a
 // moment apart: the mixer's read-ahead may not hold more yet, and what it

@@ -30,6 +30,9 @@ constexpr int kFallbackRate = 48000;
 // sound server may hold a new stream for nearly two seconds before its
 // first request (PulseAudio's null sink does): that is not a loss.
 constexpr uint64_t kStallMs = 3000;
+// The kit's stream is asked at long intervals: lost once kStallMs have
+// gone by past the time its next request was due.
+int pulseStallMs = 0;
 
 std::mutex mixing;
 // Written by the device thread alone, read by the game's too.
@@ -92,6 +95,7 @@ bool OpenPulseStream(AudioFormat* format, std::string* report) {
     int request = 0, buffer = 0;
     PulseStreamBufferFrames(&request, &buffer);
     format->heldMs = buffer * 1000 / rate;
+    pulseStallMs = static_cast<int>(kStallMs) + request * 1000 / rate;
     pulse = true;
     removed = false;
     playing = false;
@@ -183,7 +187,7 @@ void BackendPlayAudio(bool atRunTime) {
     lastPullMs = BackendTicksMs();
     playing = true;
     if (pulse)
-        PulseStreamPlay(static_cast<int>(kStallMs), atRunTime ? Move : nullptr);
+        PulseStreamPlay(pulseStallMs, atRunTime ? Move : nullptr);
     else
         SDL_PauseAudioDevice(device, 0);
 }
@@ -196,13 +200,13 @@ bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
         // What was written but not yet heard is played again elsewhere.
         if (const uint64_t heard = PulseStreamHeardUntilMs()) *lostAtMs = heard;
         *reason = PulseStreamStalled() ? "the audio device has taken no sound for " +
-                                             std::to_string(kStallMs) + " ms"
+                                             std::to_string(pulseStallMs) + " ms"
                                        : "the sound server closed the stream";
     } else if (removed) {
         *reason = "the system removed the audio device";
     } else if (!pulse && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
         *reason = "the audio device was disconnected";
-    } else if (playing && BackendTicksMs() - last > kStallMs) {
+    } else if (!pulse && playing && BackendTicksMs() - last > kStallMs) {
         *reason = "the audio device has taken no sound for " + std::to_string(kStallMs) + " ms";
     } else {
         return false;

@@ -219,13 +219,13 @@ frozen() {
     wait_for_line "$dir/Log.txt" "audio open" 5 "$game_pid" || fail "frozen: no device opened"
     sleep 3
     kill -STOP "$sound_server_pid"
-    # Past the three seconds after which a device that takes nothing is lost.
-    sleep 4
+    # A stream that has asked for nothing for 3 s past its next request
+    # (2 s apart) is lost.
+    wait_for_line "$dir/Log.txt" "sound lost: the audio device has taken no sound" 10 "$game_pid" ||
+        fail "frozen: the log does not say the device stopped taking sound"
     kill -0 "$game_pid" 2>/dev/null || fail "frozen: the game died with the server frozen"
     end_game frozen 1
     kill -CONT "$sound_server_pid"
-    grep -aq "sound lost: the audio device has taken no sound" "$dir/Log.txt" ||
-        fail "frozen: the log does not say the device stopped taking sound"
     pass "frozen: the server stopped, Esc ended the game in $ended_ms ms with 0"
 }
 
