@@ -28,8 +28,8 @@ struct BackendEvents {
 struct AudioFormat {
     int rate;      // frames per second
     int channels;  // 1 or 2, signed 16-bit samples
-    // The device pulls in large steps and wakes the feeder after each
-    // (SoundFeederWake), so the feeder need not guess when a ring runs low.
+    // The device pulls in large steps and fills the rings after each
+    // (SoundFeedRound), so the feeder need not guess when a ring runs low.
     bool pullWakesFeeder = false;
     // The device wakes the device keeper (SoundDeviceWake) when it is lost,
     // stalls or has played the last of what played, so the keeper need not

@@ -14,7 +14,8 @@
 # Usage: scripts/perf.sh [BUILDDIR]      (default: build)
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
-# PERF_MUSIC_S (66) seconds after its start at which the music has ended;
+# PERF_MUSIC_S (74) seconds after its start at which the music has ended and
+# the device has closed (it plays on for what the server holds);
 # PERF_PRESSES (15) key presses per latency figure.
 # PERF_GAME names another build of the game to measure instead;
 # PERF_SCALE (unset) the window's whole-number scale, given the game as
@@ -39,7 +40,7 @@ build=$(realpath -m "${1:-$root/build}")
 starts=${PERF_STARTS:-5}
 runs=${PERF_RUNS:-3}
 hold=${PERF_HOLD:-8}
-music_s=${PERF_MUSIC_S:-66}
+music_s=${PERF_MUSIC_S:-74}
 presses=${PERF_PRESSES:-15}
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"

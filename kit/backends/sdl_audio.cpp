@@ -64,10 +64,12 @@ void Move(int64_t frames) {
     SoundFeedRound();
 }
 
-// Once a request has been written: the feeder tops up what it took, and
-// the device keeper hears of the end of sound at once rather than looking.
+// Once a request has been written: what it took is read again at once, on
+// this thread (the server holds two seconds more, so a slow read costs
+// nothing, and the feeder's thread need not wake), and the device keeper
+// hears of the end of sound rather than looking.
 void Written() {
-    SoundFeederWake();
+    SoundFeedRound();
     mixing.lock();
     const bool busy = MixerBusy();
     mixing.unlock();
