@@ -136,7 +136,7 @@ play_piece() {
     # together waits and wakes at most twice a second, as a music player
     # does (perf.sh sets it beside paplay's). A busy machine adds switches
     # the game does not ask for (nonvoluntary): those are shown, not counted.
-    awk -v n="$playing" 'BEGIN { exit !(n <= 2) }' ||
+    awk -v n="$playing" 'BEGIN { exit !(n + 0 <= 2) }' ||
         fail "$name: the game wakes $playing times a second while the music plays (at most 2)"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
