@@ -3,13 +3,14 @@
 # with a null sink whose monitor is recorded and matched against the file
 # (testing/recording_match.py):
 #   - PulseAudio, quiet and with both cores busy: the whole piece, no
-#     inserted silence, its end where it belongs (drift under 100 ppm);
+#     inserted silence, its end where it belongs (drift under 100 ppm), and
+#     the whole game waking at most twice a second while it plays;
 #   - PipeWire with pipewire-pulse the same, or skipped with the reason;
 #   - the server frozen (SIGSTOP) mid-piece: Esc still ends the game within
 #     1 s with 0;
 #   - the server killed mid-piece: frames go on, the log says why; a server
 #     started again: the log says sound is back and the music goes on at the
-#     run's time;
+#     run's time, within 0.2 s;
 #   - sound that starts late (the server frozen from before the start, or
 #     not there yet): the music begins at its first sample, and the log
 #     says it starts late, not that it is back.
