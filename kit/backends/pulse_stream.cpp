@@ -13,11 +13,12 @@ namespace {
 constexpr int kChannels = 2;
 constexpr size_t kFrameBytes = kChannels * sizeof(int16_t);
 // The server asks for two seconds at a time, when two are left: the
-// stream's thread, the feeder's and the server's wake about twice for each
-// between them. Longer requests wake the stream's thread more, not less:
-// what does not fit in the socket's buffer (some 200 KiB) is sent as the
-// server drains it, a wait for each 100 KiB or so. Only music plays, so
-// the latency costs nothing; a quit drops what the server holds.
+// stream's thread wakes about twice for each, and reads the music's file
+// itself (the written() notice), so no other thread wakes. Longer requests
+// wake it more, not less: what does not fit in the socket's buffer (some
+// 200 KiB) is sent as the server drains it, a wait for each 100 KiB or so.
+// Only music plays, so the latency costs nothing; a quit drops what the
+// server holds.
 constexpr int kBufferMs = 4000;
 constexpr int kRequestMs = 2000;
 // From empty, the buffer is filled a quarter of a second at a time, a
@@ -117,7 +118,7 @@ void WriteRequested(bool filling) {
     ArmIn(stall, stallMs);
     // Never more at once than the mixer's read-ahead surely holds: a server
     // may ask for its whole buffer (PipeWire does, once it has started on
-    // the first fill); the rest follows once the feeder has topped it up.
+    // the first fill); the rest follows once the read-ahead is topped up.
     const size_t most = filling ? fillBytes : requestBytes;
     Write(std::min(wanted, most));
     if (rewriteBytes > 0 || wanted > most + most / 4) ArmIn(topUp, kTopUpMs);
