@@ -28,9 +28,16 @@ struct BackendEvents {
 struct AudioFormat {
     int rate;      // frames per second
     int channels;  // 1 or 2, signed 16-bit samples
-    // The device pulls in large steps and wakes the feeder after each
-    // (SoundFeederWake), so the feeder need not guess when a ring runs low.
+    // The device pulls in large steps and fills the rings after each
+    // (SoundFeedRound), so the feeder need not guess when a ring runs low.
     bool pullWakesFeeder = false;
+    // The device wakes the device keeper (SoundDeviceWake) when it is lost,
+    // stalls or has played the last of what played, so the keeper need not
+    // look while sound plays.
+    bool reportsLoss = false;
+    // How long the device plays on after its last pull: the last of a
+    // sound is heard that much later.
+    int heldMs = 0;
 };
 
 // PlatformInit, before anything else: from now on SIGTERM, SIGINT and
@@ -79,8 +86,10 @@ bool BackendHasAudio(std::string* reason);
 // Opens the default device, at its own rate, not yet pulling. report: what
 // the log should say, the driver, device, rate and buffer, or why none opened.
 bool BackendOpenAudio(AudioFormat* format, std::string* report);
-// The opened device starts pulling.
-void BackendPlayAudio();
+// The opened device starts pulling. atRunTime: the plays go on at the
+// run's time (after a loss), so a device that waits before it plays makes
+// up for the wait.
+void BackendPlayAudio(bool atRunTime);
 // true, with the reason, once the open device has gone or stopped pulling;
 // lostAtMs (BackendTicksMs) is when sound last reached it.
 bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs);

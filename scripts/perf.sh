@@ -14,7 +14,8 @@
 # Usage: scripts/perf.sh [BUILDDIR]      (default: build)
 # PERF_STARTS (5) start-ups of each program, PERF_RUNS (3) steady runs of
 # each, PERF_HOLD (8) seconds per steady window; medians are shown.
-# PERF_MUSIC_S (66) seconds after its start at which the music has ended;
+# PERF_MUSIC_S (74) seconds after its start at which the music has ended and
+# the device has closed (it plays on for what the server holds);
 # PERF_PRESSES (15) key presses per latency figure.
 # PERF_GAME names another build of the game to measure instead;
 # PERF_SCALE (unset) the window's whole-number scale, given the game as
@@ -29,7 +30,9 @@
 # no sound card too. PERF_SOUND=pulseaudio or pipewire plays through a
 # private PulseAudio or PipeWire with a null sink instead
 # (scripts/lib/sound_server.sh); wakeups_*_process on the title and board
-# are then the whole game's while the music plays through it.
+# are then the whole game's while the music plays through it, and
+# wakeups_paplay_* a music player's (paplay, at its own latency and at 2 s)
+# playing the same file on the same server in the same run, with the ratios.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +40,7 @@ build=$(realpath -m "${1:-$root/build}")
 starts=${PERF_STARTS:-5}
 runs=${PERF_RUNS:-3}
 hold=${PERF_HOLD:-8}
-music_s=${PERF_MUSIC_S:-66}
+music_s=${PERF_MUSIC_S:-74}
 presses=${PERF_PRESSES:-15}
 . "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
@@ -147,12 +150,15 @@ finish() {
 
 # Context switches, voluntary and not, of the threads of process $1 so far,
 # or of its main thread alone with "main" as $2.
+# "voluntary" as $3 counts only the threads' own waits, not preemptions.
 switches() {
     local sum=0 file n
     local files=(/proc/"$1"/task/*/status)
     [ "${2:-}" = main ] && files=("/proc/$1/task/$1/status")
     for file in "${files[@]}"; do
-        n=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "$file" 2>/dev/null) || continue
+        n=$(awk -v kind="${3:-}" '/ctxt_switches/ && (kind == "" || $1 == kind "_ctxt_switches:") { n += $2 }
+                END { print n + 0 }' \
+            "$file" 2>/dev/null) || continue
         sum=$((sum + n))
     done
     echo "$sum"
@@ -160,14 +166,18 @@ switches() {
 
 # hold: the CPU of the program launched last and of the X server over $hold
 # seconds, as percent of one core, and the program's wake-ups a second:
-# sets program_pct, xserver_pct, main_wps and process_wps.
+# sets program_pct, xserver_pct, main_wps, process_wps and own_wps (the
+# whole process's voluntary switches alone).
 hold_steady() {
-    local p0 x0 t0 p1 x1 t1 m0 w0 m1 w1
+    local p0 x0 t0 p1 x1 t1 m0 w0 m1 w1 v0 v1
     p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") m0=$(switches "$pid" main) w0=$(switches "$pid")
+    v0=$(switches "$pid" all voluntary)
     t0=${EPOCHREALTIME/./}
     sleep "$hold"
     p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") m1=$(switches "$pid" main) w1=$(switches "$pid")
+    v1=$(switches "$pid" all voluntary)
     t1=${EPOCHREALTIME/./}
+    own_wps=$(awk -v n=$((v1 - v0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e6 / us }')
     program_pct=$(awk -v n=$((p1 - p0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
     xserver_pct=$(awk -v n=$((x1 - x0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n / us / 10 }')
     main_wps=$(awk -v n=$((m1 - m0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e6 / us }')
@@ -253,12 +263,12 @@ for _ in $(seq "$runs"); do
     sleep 1
     hold_steady
     sample title_program "$program_pct"; sample title_x "$xserver_pct"
-    sample title_main "$main_wps"; sample title_proc "$process_wps"
+    sample title_main "$main_wps"; sample title_proc "$process_wps"; sample title_own "$own_wps"
     to_the_full_board
     sleep 1
     hold_steady
     sample board_program "$program_pct"; sample board_x "$xserver_pct"
-    sample board_main "$main_wps"; sample board_proc "$process_wps"
+    sample board_main "$main_wps"; sample board_proc "$process_wps"; sample board_own "$own_wps"
     # The music plays from the start, so this peak includes it.
     sample game_rss "$(peak_rss_mib)"
     # The marker stands over the last column.
@@ -301,6 +311,26 @@ for _ in $(seq "$runs"); do
     sample latency_running "$(key_latency_ms 110 Right Left)"
     finish
     sample running_fps "$(frame_rate)"
+
+    # A music player on the same server and file, counted alike: the game's
+    # figures while its music plays are read against it.
+    if [ -n "${PULSE_SERVER:-}" ]; then
+        for latency in default 2000; do
+            player=(paplay --server="$PULSE_SERVER")
+            [ "$latency" = default ] || player+=(--latency-msec="$latency")
+            "${player[@]}" "$root/sozai/Beat Rush.wav" &
+            pid=$!
+            track_pid "$pid"
+            sleep 5
+            hold_steady
+            sample "paplay_${latency}_proc" "$process_wps"
+            sample "paplay_${latency}_own" "$own_wps"
+            kill -TERM "$pid"
+            wait "$pid" 2>/dev/null || true
+            untrack_pid "$pid"
+            pid=""
+        done
+    fi
 
     launch baseline "$baseline"
     sleep 1
@@ -359,6 +389,16 @@ wakeups_title_main median title_main /s
 wakeups_title_process median title_proc /s
 wakeups_board_main median board_main /s
 wakeups_board_process median board_proc /s
+wakeups_title_process_voluntary median title_own /s
+wakeups_board_process_voluntary median board_own /s
+wakeups_paplay_process median paplay_default_proc /s
+wakeups_paplay_process_voluntary median paplay_default_own /s
+wakeups_paplay_2000ms_process median paplay_2000_proc /s
+wakeups_paplay_2000ms_process_voluntary median paplay_2000_own /s
+wakeups_title_process_vs_paplay ratio wakeups_title_process wakeups_paplay_process x
+wakeups_board_process_vs_paplay ratio wakeups_board_process wakeups_paplay_process x
+wakeups_title_voluntary_vs_paplay ratio wakeups_title_process_voluntary wakeups_paplay_process_voluntary x
+wakeups_title_voluntary_vs_paplay_2000ms ratio wakeups_title_process_voluntary wakeups_paplay_2000ms_process_voluntary x
 cpu_title_after_music_program median after_title_program %
 wakeups_title_after_music_main median after_title_main /s
 wakeups_title_after_music_process median after_title_proc /s

@@ -112,7 +112,7 @@ bool BackendOpenAudio(AudioFormat*, std::string* report) {
     return false;
 }
 
-void BackendPlayAudio() {}
+void BackendPlayAudio(bool) {}
 bool BackendAudioLost(std::string*, uint64_t*) { return false; }
 void BackendAudioThreadEnds() {}
 

@@ -30,6 +30,9 @@ constexpr int kFallbackRate = 48000;
 // sound server may hold a new stream for nearly two seconds before its
 // first request (PulseAudio's null sink does): that is not a loss.
 constexpr uint64_t kStallMs = 3000;
+// The kit's stream is asked at long intervals: lost once kStallMs have
+// gone by past the time its next request was due.
+int pulseStallMs = 0;
 
 std::mutex mixing;
 // Written by the device thread alone, read by the game's too.
@@ -42,11 +45,35 @@ std::atomic<bool> removed{false};
 void PullFrames(int16_t* samples, int frames) {
     lastPullMs.store(BackendTicksMs(), std::memory_order_relaxed);
     std::memset(samples, 0, static_cast<size_t>(frames) * kChannels * sizeof(int16_t));
-    {
-        std::lock_guard<std::mutex> guard(mixing);
-        KitMixAudio(samples, frames);
-    }
-    if (pulse) SoundFeederWake();
+    mixing.lock();
+    // Back on a new device, the plays move to the run's time first, and
+    // their read-ahead is read at once: mixed from an empty ring, the
+    // first request would be silence that puts the music behind.
+    const bool moved = MixerCatchUp();
+    mixing.unlock();
+    if (moved) SoundFeedRound();
+    std::lock_guard<std::mutex> guard(mixing);
+    KitMixAudio(samples, frames);
+}
+
+// The pulse stream writes again what its server holds, from elsewhere.
+void Move(int64_t frames) {
+    mixing.lock();
+    MixerSkip(frames);
+    mixing.unlock();
+    SoundFeedRound();
+}
+
+// Once a request has been written: what it took is read again at once, on
+// this thread (the server holds two seconds more, so a slow read costs
+// nothing, and the feeder's thread need not wake), and the device keeper
+// hears of the end of sound rather than looking.
+void Written() {
+    SoundFeedRound();
+    mixing.lock();
+    const bool busy = MixerBusy();
+    mixing.unlock();
+    if (!busy) SoundDeviceWake();
 }
 
 void Pull(void*, Uint8* stream, int length) {
@@ -62,15 +89,18 @@ bool WantsPulseStream() {
 
 bool OpenPulseStream(AudioFormat* format, std::string* report) {
     int rate = 0;
-    if (!PulseStreamOpen(PullFrames, &rate, report)) return false;
+    if (!PulseStreamOpen(PullFrames, Written, SoundDeviceWake, &rate, report)) return false;
     format->rate = rate;
     format->channels = kChannels;
     format->pullWakesFeeder = true;
+    format->reportsLoss = true;
+    int request = 0, buffer = 0;
+    PulseStreamBufferFrames(&request, &buffer);
+    format->heldMs = buffer * 1000 / rate;
+    pulseStallMs = static_cast<int>(kStallMs) + request * 1000 / rate;
     pulse = true;
     removed = false;
     playing = false;
-    int request = 0, buffer = 0;
-    PulseStreamBufferFrames(&request, &buffer);
     char line[256];
     std::snprintf(line, sizeof line,
                   "audio open: the kit's PulseAudio stream, %d Hz, %d channels, %d frames a "
@@ -142,6 +172,7 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     }
     format->rate = got.freq;
     format->channels = kChannels;
+    format->heldMs = static_cast<int>(got.samples) * 1000 / got.freq;
     removed = false;
     playing = false;
     char line[512];
@@ -156,12 +187,12 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     return true;
 }
 
-void BackendPlayAudio() {
+void BackendPlayAudio(bool atRunTime) {
     if (device == 0 && !pulse) return;
     lastPullMs = BackendTicksMs();
     playing = true;
     if (pulse)
-        PulseStreamPlay();
+        PulseStreamPlay(pulseStallMs, atRunTime ? Move : nullptr);
     else
         SDL_PauseAudioDevice(device, 0);
 }
@@ -171,12 +202,16 @@ bool BackendAudioLost(std::string* reason, uint64_t* lostAtMs) {
     const uint64_t last = lastPullMs.load();
     *lostAtMs = last;
     if (pulse && PulseStreamFailed()) {
-        *reason = "the sound server closed the stream";
+        // What was written but not yet heard is played again elsewhere.
+        if (const uint64_t heard = PulseStreamHeardUntilMs()) *lostAtMs = heard;
+        *reason = PulseStreamStalled() ? "the audio device has taken no sound for " +
+                                             std::to_string(pulseStallMs) + " ms"
+                                       : "the sound server closed the stream";
     } else if (removed) {
         *reason = "the system removed the audio device";
     } else if (!pulse && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
         *reason = "the audio device was disconnected";
-    } else if (playing && BackendTicksMs() - last > kStallMs) {
+    } else if (!pulse && playing && BackendTicksMs() - last > kStallMs) {
         *reason = "the audio device has taken no sound for " + std::to_string(kStallMs) + " ms";
     } else {
         return false;

@@ -139,7 +139,7 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     return true;
 }
 
-void BackendPlayAudio() {
+void BackendPlayAudio(bool) {
     if (!device || feeder.joinable()) return;
     try {
         feeder = std::thread(Feed);

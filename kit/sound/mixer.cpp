@@ -153,9 +153,15 @@ uint64_t Wanted(const Voice& voice) {
 
 }  // namespace
 
+size_t MixerRingBytes(const WaveFormat& format) {
+    const uint64_t bytes = uint64_t{format.rate} * format.blockAlign * kMixerRingMs / 1000;
+    return static_cast<size_t>(std::clamp<uint64_t>(bytes, kMixerRingBytes, kMixerRingMostBytes));
+}
+
 MixerClip::MixerClip(std::string name_, const WaveLayout& layout_,
                      std::unique_ptr<ByteSource> source_, int plays, size_t ringBytes)
     : name(std::move(name_)), layout(layout_), source(std::move(source_)) {
+    if (ringBytes == 0) ringBytes = MixerRingBytes(layout.format);
     rings.reserve(static_cast<size_t>(std::max(1, plays)));
     for (int i = 0; i < std::max(1, plays); ++i)
         rings.emplace_back(layout.frames, layout.format.blockAlign, ringBytes);
@@ -188,16 +194,18 @@ void MixerSetDevice(const AudioFormat& device) {
     }
 }
 
-void MixerSkip(uint64_t frames) {
+void MixerSkip(int64_t frames) {
     if (frames == 0 || mixer.rate == 0) return;
     for (Voice& voice : mixer.voices) {
         if (!voice.clip) continue;
-        const uint64_t at = voice.outIndex + frames;
+        // Never back before the play's start.
+        const auto played = static_cast<int64_t>(voice.pass * voice.outTotal + voice.outIndex);
+        const auto at = static_cast<uint64_t>(std::max<int64_t>(0, played + frames));
         if (at >= voice.outTotal && !voice.loop) {
             Free(&voice);
             continue;
         }
-        voice.pass += at / voice.outTotal;
+        voice.pass = at / voice.outTotal;
         Place(&voice, at % voice.outTotal);
         Refill(&voice);
     }
@@ -252,14 +260,19 @@ void MixerStopClip(const MixerClip* clip) {
     }
 }
 
+bool MixerCatchUp() {
+    if (!mixer.resuming) return false;
+    mixer.resuming = false;
+    const auto gone =
+        static_cast<int64_t>(BackendTicksMs()) - static_cast<int64_t>(mixer.resumeFromMs);
+    MixerSkip(gone * static_cast<int64_t>(mixer.rate) / 1000);
+    return true;
+}
+
 void KitMixAudio(int16_t* out, int frames) {
     const size_t channels = static_cast<size_t>(mixer.channels);
     if (!out || frames <= 0 || channels == 0) return;
-    if (mixer.resuming) {
-        mixer.resuming = false;
-        const uint64_t now = BackendTicksMs();
-        if (now > mixer.resumeFromMs) MixerSkip((now - mixer.resumeFromMs) * mixer.rate / 1000);
-    }
+    MixerCatchUp();
     constexpr size_t kChunk = 1024;
     const size_t step = kChunk / channels * channels;
     const size_t total = static_cast<size_t>(frames) * channels;

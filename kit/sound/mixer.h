@@ -19,16 +19,21 @@
 #include <vector>
 
 constexpr int kMixerVoices = 32;
-// A ring per play buffer: about 1.5 s of the game's music.
+// A ring per play buffer: four seconds of the sound, twice what a sound
+// server asks for at a time, but no less than kMixerRingBytes and no more
+// than kMixerRingMostBytes (a file of many channels at a high rate).
+constexpr int kMixerRingMs = 4000;
 constexpr size_t kMixerRingBytes = 64 * 1024;
+constexpr size_t kMixerRingMostBytes = 2 * 1024 * 1024;
+size_t MixerRingBytes(const WaveFormat& format);
 
 // One loaded sound: where its frames are and a ring for each of its play
 // buffers. It must outlive every play of it (MixerStopClip before freeing
 // it, with the feeder kept out: SoundFeederForget).
 struct MixerClip {
     MixerClip(std::string name, const WaveLayout& layout, std::unique_ptr<ByteSource> source,
-              int plays, size_t ringBytes = kMixerRingBytes);
-    std::string name;  // for the log
+              int plays, size_t ringBytes = 0);  // 0: MixerRingBytes
+    std::string name;                            // for the log
     WaveLayout layout;
     std::unique_ptr<ByteSource> source;  // read by the feeder alone
     std::vector<SoundRing> rings;
@@ -45,11 +50,15 @@ void MixerReset(const AudioFormat& device);
 void MixerSetDevice(const AudioFormat& device);
 // frames device frames went by unheard (the device was gone): every play
 // goes on as if they had played; a play that ends meanwhile is over.
-void MixerSkip(uint64_t frames);
+// Fewer than none: frames that were mixed but never heard are played again.
+void MixerSkip(int64_t frames);
 // Nothing has been heard since sinceMs (BackendTicksMs): at its next
 // call the device's mixing first skips what has gone by since then, so
 // that a device that waits before it pulls does not put the music behind.
 void MixerResumeFrom(uint64_t sinceMs);
+// Makes that skip now rather than at the next mixing; true when one was
+// due (the rings then want reading before the plays are mixed).
+bool MixerCatchUp();
 // Whether anything plays or waits to play.
 bool MixerBusy();
 // The device's rate as last set, 0 while silenced.

@@ -5,6 +5,7 @@
 #include "kit/sound/mixer.h"
 #include "kit/sound/woken_thread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -15,7 +16,7 @@ constexpr int kRetryMs = 2000;
 // Nothing has played for this long: the device is closed, so that neither
 // its thread nor the sound server wakes for silence.
 constexpr uint64_t kIdleCloseMs = 1000;
-// How often an open device is looked at.
+// How often an open device is looked at, unless it wakes the keeper itself.
 constexpr int kWatchMs = 500;
 // An opening this much later than sound was first wanted is said to be late.
 constexpr uint64_t kLateMs = 1000;
@@ -36,6 +37,10 @@ bool Busy() {
 
 struct Device {
     bool open = false;
+    // The open device says when it is lost or has played all (reportsLoss).
+    bool tells = false;
+    uint64_t heldMs = 0;
+    bool wasBusy = false;
     bool tried = false;
     bool failNoted = false;
     // Sound that was being heard stopped reaching a device at lostAtMs:
@@ -71,7 +76,7 @@ void TryOpen(Device& d, uint64_t now) {
     MixerSetDevice(format);
     if (d.lost) MixerResumeFrom(d.lostAtMs);
     BackendUnlockAudio();
-    BackendPlayAudio();
+    BackendPlayAudio(d.lost);
     Note(report);
     char line[128];
     if (d.lost) {
@@ -85,11 +90,17 @@ void TryOpen(Device& d, uint64_t now) {
         Note(line);
     }
     d.open = true;
+    d.tells = format.reportsLoss;
+    d.heldMs = static_cast<uint64_t>(std::max(0, format.heldMs));
+    d.wasBusy = true;
     d.lost = false;
     d.waiting = false;
     d.failNoted = false;
     d.busyAtMs = back;
 }
+
+// Until the next look at an open device while sound plays.
+int Watch(const Device& d) { return d.tells ? -1 : kWatchMs; }
 
 // One look; how long to sleep before the next, -1 until woken.
 int Look(Device& d) {
@@ -99,7 +110,7 @@ int Look(Device& d) {
         // Nothing to go on with: a play started later begins at its start.
         if (!busy) d.lost = d.waiting = false;
         if ((busy || !d.tried) && now >= d.nextTryMs) TryOpen(d, now);
-        if (d.open) return kWatchMs;
+        if (d.open) return Watch(d);
         if (!busy) return -1;
         return static_cast<int>(d.nextTryMs > now ? d.nextTryMs - now : 0);
     }
@@ -114,15 +125,17 @@ int Look(Device& d) {
         d.nextTryMs = BackendTicksMs() + kRetryMs;
         return kRetryMs;
     }
-    if (busy) {
-        d.busyAtMs = now;
-    } else if (now - d.busyAtMs >= kIdleCloseMs) {
-        BackendCloseAudio();
-        d.open = false;
-        Note("sound paused: nothing plays");
-        return -1;
-    }
-    return kWatchMs;
+    // A device that tells was last looked at when it opened: its sound
+    // ended now, when it woke the keeper.
+    if (busy || (d.tells && d.wasBusy)) d.busyAtMs = now;
+    d.wasBusy = busy;
+    if (busy) return Watch(d);
+    const uint64_t closeAtMs = d.busyAtMs + kIdleCloseMs + d.heldMs;
+    if (now < closeAtMs) return static_cast<int>(closeAtMs - now);
+    BackendCloseAudio();
+    d.open = false;
+    Note("sound paused: nothing plays");
+    return -1;
 }
 
 }  // namespace

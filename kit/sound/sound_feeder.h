@@ -6,7 +6,8 @@
 // (kit/sound/sound_device.cpp) and the backend's mixing thread. Locks, always
 // taken in this order:
 //   feeding (held through a read) -> the backend's audio lock -> noteLock;
-// the feeder takes all three, the game's thread the first two when a sound
+// the feeder takes all three (and so does a device that runs the round
+// itself, SoundFeedRound), the game's thread the first two when a sound
 // is freed (SoundFeederForget); the last two are held for moments, never
 // across a read or a device call.
 // The feeder's and the keeper's own wake locks (kit/sound/woken_thread.h)

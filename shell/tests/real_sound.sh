@@ -3,13 +3,14 @@
 # with a null sink whose monitor is recorded and matched against the file
 # (testing/recording_match.py):
 #   - PulseAudio, quiet and with both cores busy: the whole piece, no
-#     inserted silence, its end where it belongs (drift under 100 ppm);
+#     inserted silence, its end where it belongs (drift under 100 ppm), and
+#     the whole game waking at most twice a second while it plays;
 #   - PipeWire with pipewire-pulse the same, or skipped with the reason;
 #   - the server frozen (SIGSTOP) mid-piece: Esc still ends the game within
 #     1 s with 0;
 #   - the server killed mid-piece: frames go on, the log says why; a server
 #     started again: the log says sound is back and the music goes on at the
-#     run's time;
+#     run's time, within 0.2 s;
 #   - sound that starts late (the server frozen from before the start, or
 #     not there yet): the music begins at its first sample, and the log
 #     says it starts late, not that it is back.
@@ -67,7 +68,8 @@ start_game() {
 }
 
 # Its end may take `slow` times as long, and the music's place after a loss
-# may be off by `slow` seconds either way; VELMORA_SLOW=N sets it by hand.
+# may be off by `slow` fifths of a second either way; VELMORA_SLOW=N sets it
+# by hand.
 slow=${VELMORA_SLOW:-$(slower_if_sanitized "$velmora" 1 5)}
 
 # end_game NAME SECONDS: Esc, then the game must be gone with 0 within SECONDS.
@@ -128,14 +130,15 @@ play_piece() {
     [ -n "$buffer_ms" ] || fail "$name: the log does not say how long the device's buffer is"
     sleep 5
     taken=$(wakeups nonvoluntary 4)
-    playing=$(wakeups voluntary 4)
-    # The server asks for a quarter of a second at a time, some 10 to 13
-    # wake-ups a second in all (perf.sh gives the figure); SDL's own driver
-    # let it ask every 20 ms or so and woke 60 to 110 times a second. The
-    # bound catches a return to that, not a figure. A busy machine adds
-    # switches the game does not ask for: those are shown.
-    [[ $name == *-busy ]] || awk -v n="$playing" 'BEGIN { exit !(n <= 30) }' ||
-        fail "$name: the game wakes $playing times a second while the music plays (at most 30)"
+    # Over ten seconds: five of the server's requests, so that where the count
+    # starts between two of them matters little.
+    playing=$(wakeups voluntary 10)
+    # The server asks for two seconds at a time: every thread of the game
+    # together waits and wakes at most twice a second, as a music player
+    # does (perf.sh sets it beside paplay's). A busy machine adds switches
+    # the game does not ask for (nonvoluntary): those are shown, not counted.
+    awk -v n="$playing" 'BEGIN { exit !(n + 0 <= 2) }' ||
+        fail "$name: the game wakes $playing times a second while the music plays (at most 2)"
     # A second of nothing after the piece, and the device is paused.
     wait_for_line "$dir/Log.txt" "sound paused: nothing plays" 90 "$game_pid" ||
         fail "$name: the piece did not end within 90 s"
@@ -217,13 +220,13 @@ frozen() {
     wait_for_line "$dir/Log.txt" "audio open" 5 "$game_pid" || fail "frozen: no device opened"
     sleep 3
     kill -STOP "$sound_server_pid"
-    # Past the three seconds after which a device that takes nothing is lost.
-    sleep 4
+    # A stream that has asked for nothing for 3 s past its next request
+    # (2 s apart) is lost.
+    wait_for_line "$dir/Log.txt" "sound lost: the audio device has taken no sound" 10 "$game_pid" ||
+        fail "frozen: the log does not say the device stopped taking sound"
     kill -0 "$game_pid" 2>/dev/null || fail "frozen: the game died with the server frozen"
     end_game frozen 1
     kill -CONT "$sound_server_pid"
-    grep -aq "sound lost: the audio device has taken no sound" "$dir/Log.txt" ||
-        fail "frozen: the log does not say the device stopped taking sound"
     pass "frozen: the server stopped, Esc ended the game in $ended_ms ms with 0"
 }
 
@@ -270,8 +273,8 @@ killed() {
     heard=$(value_of music_s "$after")
     expected=$(awk -v a="$again" -v r="$recorded" -v s="$start_s" \
         'BEGIN { printf "%.3f", (a - r) / 1e6 + 2.5 - s }')
-    awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < s && d > -s) }' ||
-        fail "killed: the music came back at $heard s of the piece, the run is at $expected s"
+    awk -v h="$heard" -v e="$expected" -v s="$slow" 'BEGIN { d = h - e; exit !(d < 0.2 * s && d > -0.2 * s) }' ||
+        fail "killed: the music came back at $heard s of the piece, the run is at $expected s (at most $(awk -v s="$slow" 'BEGIN { print 0.2 * s }') s apart)"
     pass "killed: logged, frames went on; back at $heard s of the piece, the run at $expected s"
 }
 

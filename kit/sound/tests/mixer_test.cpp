@@ -455,12 +455,13 @@ struct SkipCase {
     bool loop;
     size_t ringFrames;  // 0: the whole clip in memory
     uint64_t played;    // frames before the device went away
-    uint64_t skipped;   // frames that went by unheard
+    int64_t skipped;    // frames that went by unheard; fewer than none: never heard
     int first;          // the clip frame heard next, -1: the play is over
 };
 
 // While no device was there the run went on: the music goes on where the
-// run's time has got to, and a play that would have ended meanwhile is over.
+// run's time has got to, and a play that would have ended meanwhile is over;
+// what a lost device was given but never played is played again.
 TEST_F(MixerTest, FramesThatWentByUnheardAreSkipped) {
     // clang-format off
     const SkipCase cases[] = {
@@ -471,6 +472,10 @@ TEST_F(MixerTest, FramesThatWentByUnheardAreSkipped) {
         {"repeating wraps, whole",     true,  0,   100, 950, 50},
         {"repeating wraps, streamed",  true,  200, 100, 2950, 50},
         {"nothing skipped",            false, 200, 30,  0,   30},
+        {"back, mixed but not heard",  false, 200, 300, -120, 180},
+        {"back, whole",                false, 0,   300, -120, 180},
+        {"back, never before a start", false, 200, 100, -500, 0},
+        {"back across a repeat",       true,  200, 1050, -100, 950},
     };
     // clang-format on
     for (const SkipCase& c : cases) {
@@ -509,6 +514,23 @@ TEST_F(MixerTest, ResumingSkipsWhatWentByUntilTheDevicePulls) {
     // Once caught up the play runs on the device's pulls alone.
     for (int i = 0; i < 6; ++i) BackendWaitEvents(0);
     EXPECT_EQ(Channel(Mix(1, 1, 1), 1, 0), (std::vector<int>{RampValue(12 + 2205)}));
+}
+
+// A lost device that held more than it had played tells of a time still to
+// come: the plays go back by what it never played, at once when asked.
+TEST_F(MixerTest, ResumingFromATimeToComeGoesBackAndCatchesUpOnce) {
+    MixerReset(AudioFormat{kRate, 1});
+    auto clip = Clip(Ramp(kRate * 2, 1), 1, 1, 4000);
+    MixerPlay(clip.get(), false, true);
+    Mix(3000, 1, 100);
+    EXPECT_FALSE(MixerCatchUp());
+    // Six ticks of the headless clock: 100 ms, 2205 frames.
+    MixerResumeFrom(BackendTicksMs() + 100);
+    EXPECT_TRUE(MixerCatchUp());
+    EXPECT_FALSE(MixerCatchUp());
+    EXPECT_EQ(Channel(Mix(2, 1, 2), 1, 0),
+              (std::vector<int>{RampValue(3000 - 2205), RampValue(3001 - 2205)}));
+    EXPECT_EQ(MixerStarvedFrames(), 0u);
 }
 
 }  // namespace

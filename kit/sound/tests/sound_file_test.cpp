@@ -225,8 +225,9 @@ TEST_F(SoundFiles, WhatIsNoFileIsRefusedBeforeDecoding) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
-// What a sound keeps is its rings: the whole of a short sound, a fixed
-// size for a long one, whatever its rate; never its samples converted.
+// What a sound keeps is its rings: the whole of a short sound, four
+// seconds of a long one within a floor and a ceiling; never its samples
+// converted.
 TEST_F(SoundFiles, ASoundKeepsRingsOfAFixedSizeWhateverItsLength) {
     struct Case {
         const char* name;
@@ -246,7 +247,14 @@ TEST_F(SoundFiles, ASoundKeepsRingsOfAFixedSizeWhateverItsLength) {
          With([](Wave& w) { w.rate = 1, w.channels = 1, w.bits = 8, w.frames = 2850; }), 3,
          "one-hertz.wav: loaded: 1 Hz, 8 bits, 1 channel, 2850.0 s; 3 play buffers of 2850 bytes"},
         {"long.wav", With([](Wave& w) { w.frames = 22050 * 30; }), 3,
-         "long.wav: loaded: 22050 Hz, 16 bits, 2 channels, 30.0 s; 3 play buffers of 65536 bytes"},
+         "long.wav: loaded: 22050 Hz, 16 bits, 2 channels, 30.0 s; 3 play buffers of 352800 bytes"},
+        {"long-slow.wav",
+         With([](Wave& w) { w.rate = 4000, w.channels = 1, w.bits = 8, w.frames = 80000; }), 1,
+         "long-slow.wav: loaded: 4000 Hz, 8 bits, 1 channel, 20.0 s; 1 play buffer of 65536 bytes"},
+        {"long-wide.wav",
+         With([](Wave& w) { w.rate = 192000, w.bits = 16, w.frames = 192000 * 5; }), 1,
+         "long-wide.wav: loaded: 192000 Hz, 16 bits, 2 channels, 5.0 s; 1 play buffer of 2097152 "
+         "bytes"},
         {"more-buffers-than-kept.wav", Wave(), 100, "8 play buffers of 400 bytes"},
     };
     for (const Case& c : cases) {
