@@ -65,7 +65,7 @@ void EndOverdueQuits() {
 }
 
 bool IgnoredByParent(int signal) {
-    struct sigaction inherited {};
+    struct sigaction inherited = {};
     return sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
 }
 
