@@ -20,11 +20,14 @@ build=$root/build-win
 jobs=$(nproc)
 
 "$root/scripts/deps.sh" "${WINDOWS_PACKAGES[@]}"
+# Read whole, not through grep -q: a grep that stops early fails the
+# pipeline by the reader's SIGPIPE, under pipefail.
 wine=true
-if ! apt-cache policy wine 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+candidate=$(apt-cache policy wine 2>/dev/null | sed -n 's/^ *Candidate: //p')
+if [[ ! $candidate =~ ^[0-9] ]]; then
     wine=false
-elif ! "$root/scripts/deps.sh" "${WINE_PACKAGES[@]}"; then
-    wine=false
+else
+    "$root/scripts/deps.sh" "${WINE_PACKAGES[@]}"
 fi
 
 # Debian has no MinGW libpng, only its source.

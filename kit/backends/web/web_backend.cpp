@@ -121,6 +121,9 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
 
 void BackendAwaitRefresh() { web_await_frame(); }
 
+// The pads are the page's, looked at only while one is connected.
+void BackendFirstPictureSent() {}
+
 BackendEvents BackendPollEvents() {
     const int events = web_poll_events();
     BackendEvents out{};
