@@ -56,7 +56,8 @@ bool BackendOpenAudio(AudioFormat* format, std::string* report) {
     return true;
 }
 
-void BackendPlayAudio() { web_audio_play(); }
+// Nothing is lost on the page, so nothing is ever resumed.
+void BackendPlayAudio(bool) { web_audio_play(); }
 bool BackendAudioLost(std::string*, uint64_t*) { return false; }
 void BackendCloseAudio() { web_audio_close(); }
 void BackendAudioThreadEnds() {}
