@@ -2,7 +2,7 @@
 
 #include "kit/backends/headless.h"
 #include "kit/frame/frame_record.h"
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "kit/log.h"
 #include "platform/platform.h"
 #include "testing/fresh_dir.h"

@@ -1,5 +1,5 @@
-// Key reads: one reading of the keyboard serves every call made within the
-// millisecond of the last reading of the window's events.
+// Key reads: one reading of the keyboard for each reading of the window's
+// events, so every call between two polls gets the same keys.
 #include "kit/keyboard.h"
 
 #include "platform/platform.h"

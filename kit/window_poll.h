@@ -1,4 +1,6 @@
-// The window's events, read once for every caller within a millisecond.
+// The window's events: read on every poll, except that a wait for the
+// active window reads none within the millisecond it was last found
+// active; and the last frame shown again while the window waits.
 #ifndef VELMORA_KIT_WINDOW_POLL_H
 #define VELMORA_KIT_WINDOW_POLL_H
 

@@ -4,7 +4,7 @@
 #include "kit/files/png_write.h"
 #include "kit/frame/frame_list.h"
 #include "kit/frame/frame_record.h"
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "testing/byte_stream.h"

@@ -1,6 +1,7 @@
 // The drawing room: the rasterisers, pictures, glyphs and pixel maths. It
-// calls nothing above it (no frame, no handles, no backend): what to draw
-// comes in checked, and each rasteriser draws inside any clip rectangle
+// calls nothing above it (no frame, no backend); of the core it takes only
+// the handles its pictures are and the text encodings. What to draw comes
+// in checked, and each rasteriser draws inside any clip rectangle
 // exactly the pixels the whole operation sets there, so that part of a
 // frame can be drawn again on its own. The frame's entry points
 // (kit/frame/) record calls and replay them through these.

@@ -1,7 +1,7 @@
 #include "kit/frame/frame_hold.h"
 
 #include "kit/backend.h"
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "kit/keyboard.h"
 #include "kit/kit_state.h"
 #include "kit/window_poll.h"

@@ -15,7 +15,7 @@
 // alike: one pass more than the game needs. A game that animates by
 // counting frames, or blinks every so many of them, must not be held:
 // VELMORA_HOLD=off in the environment turns the hold off for the run
-// (FrameHoldSetEnabled in kit/frame/frame_testing.h is the same switch).
+// (FrameHoldSetEnabled in kit/frame/frame_switches.h is the same switch).
 #ifndef VELMORA_KIT_FRAME_FRAME_HOLD_H
 #define VELMORA_KIT_FRAME_FRAME_HOLD_H
 

@@ -1,6 +1,6 @@
 #include "kit/frame/frame_record.h"
 
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "kit/kit_state.h"
 
 #include <utility>
@@ -27,7 +27,7 @@ struct FrameState {
     Screen screenIs = Screen::NothingSent;
     FrameList next;  // this frame, since its last whole clear
     Drawing drawing = Drawing::Listed;
-    bool retained = true;          // the testing seam's setting
+    bool retained = true;          // FrameSetRetained's setting
     std::vector<uint32_t> screen;  // a copy of the screen while the back buffer is drawn
     bool screenKept = false;
 };

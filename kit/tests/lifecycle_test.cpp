@@ -1,6 +1,6 @@
 #include "kit/backends/headless.h"
 #include "kit/frame/frame_record.h"
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "kit/kit_state.h"
 #include "platform/platform.h"
 #include "testing/test_kit.h"

@@ -3,6 +3,7 @@
 #include "kit/backend.h"
 #include "kit/backends/sdl_backend_state.h"
 #include "platform/key_codes.h"
+#include "testing/held_keys.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,18 +49,9 @@ protected:
         unsigned char keys[256];
         BackendPollEvents();
         BackendReadKeys(keys);
-        std::string held;
-        for (int code = 0; code < 256; ++code)
-            if (keys[code]) held += (held.empty() ? "" : " ") + std::to_string(code);
-        return held;
+        return HeldCodes(keys);
     }
 };
-
-std::string Codes(std::initializer_list<int> codes) {
-    std::string text;
-    for (int code : codes) text += (text.empty() ? "" : " ") + std::to_string(code);
-    return text;
-}
 
 TEST_F(SdlControllers, ButtonsGiveExactlyTheirKeys) {
     struct Case {

@@ -3,6 +3,7 @@
 // controller removed while held lets go.
 #include "kit/backends/win32_backend_state.h"
 #include "platform/key_codes.h"
+#include "testing/held_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,7 @@ void Set(DWORD slot, bool connected, WORD buttons, SHORT thumbX = 0, SHORT thumb
 std::string Held() {
     unsigned char keys[256] = {};
     Win32XInputKeys(keys);
-    std::string held;
-    for (int code = 0; code < 256; ++code)
-        if (keys[code]) held += (held.empty() ? "" : " ") + std::to_string(code);
-    return held;
-}
-
-std::string Codes(std::initializer_list<int> codes) {
-    std::string text;
-    for (int code : codes) text += (text.empty() ? "" : " ") + std::to_string(code);
-    return text;
+    return HeldCodes(keys);
 }
 
 bool Woken(DWORD withinMs) {

@@ -4,7 +4,7 @@
 #include "kit/backends/headless.h"
 #include "kit/frame/frame_list.h"
 #include "kit/frame/frame_record.h"
-#include "kit/frame/frame_testing.h"
+#include "kit/frame/frame_switches.h"
 #include "kit/handles.h"
 #include "platform/platform.h"
 #include "testing/frame_differential.h"
