@@ -65,9 +65,9 @@ SDL_Surface* SdlDrawingSurface(bool* fresh);
 bool SdlShowDrawingSurface(const SDL_Rect* rects, int count);
 void SdlFreeDrawingSurface();
 
-// The window's size from the X server (kit/backends/sdl_x11_window_size.cpp);
-// false off X11.
-bool SdlX11WindowSize(SDL_Window* window, int* width, int* height);
+// The window's size asked of the X server, for knownWidth x knownHeight
+// (kit/backends/sdl_x11_window_size.cpp); 0 x 0 off X11.
+void SdlX11CheckWindowSize(SdlWindowState& state);
 
 // The X11 desktop beyond SDL (kit/backends/sdl_x11_desktop.cpp); empty,
 // false or nothing on Wayland and without Xlib.

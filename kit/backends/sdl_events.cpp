@@ -73,11 +73,7 @@ BackendEvents BackendPollEvents() {
     SdlControllersUpdate();
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
     // One question to the X server for a round of such events, none else.
-    if (state.window && state.sizeUnsure && !state.inPixels) {
-        if (!SdlX11WindowSize(state.window, &state.knownWidth, &state.knownHeight))
-            state.knownWidth = state.knownHeight = 0;
-        state.sizeUnsure = false;
-    }
+    if (state.window && state.sizeUnsure && !state.inPixels) SdlX11CheckWindowSize(state);
     // Looked at after every round of events: which one says the output's
     // density changed differs between SDLs.
     if (state.window && state.inPixels && SdlFollowWaylandWindowSize(state.window)) {
