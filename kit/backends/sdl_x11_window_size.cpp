@@ -18,8 +18,7 @@ bool AskedSize(SDL_Window* window, int* width, int* height) {
 #if VELMORA_WITH_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SdlDisplayLost() || !SDL_GetWindowWMInfo(window, &info) ||
-        info.subsystem != SDL_SYSWM_X11)
+    if (SdlDisplayLost() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
@@ -48,9 +47,10 @@ void SdlX11CheckWindowSize(SdlWindowState& state) {
     SDL_GetWindowSize(state.window, &sdlWidth, &sdlHeight);
     if ((width != sdlWidth || height != sdlHeight) &&
         (width != state.knownWidth || height != state.knownHeight))
-        LogLine("the window is %dx%d, though SDL has it at %dx%d: the picture laid out in the "
-                "window's size",
-                width, height, sdlWidth, sdlHeight);
+        LogLine(
+            "the window is %dx%d, though SDL has it at %dx%d: the picture laid out in the "
+            "window's size",
+            width, height, sdlWidth, sdlHeight);
     state.knownWidth = width;
     state.knownHeight = height;
 }
