@@ -23,6 +23,12 @@ struct SdlWindowState {
     bool frameShown = false;   // a frame, the black one at the opening, is up
     bool lostNoted = false;    // the lost display has been logged
     bool signalNoted = false;  // the quit signal has been logged
+    // The window's size as the X server last told it (0 x 0: not known),
+    // asked again after the events that may come with a resize; the
+    // picture is laid out in it where SDL's surface is larger.
+    bool sizeUnsure = false;
+    int knownWidth = 0;
+    int knownHeight = 0;
     // On Wayland frames are drawn in the window's pixels, not its points,
     // and shown through these (kit/backends/sdl_drawing_surface.cpp).
     bool inPixels = false;
@@ -58,6 +64,10 @@ bool SdlFollowWaylandWindowSize(SDL_Window* window);
 SDL_Surface* SdlDrawingSurface(bool* fresh);
 bool SdlShowDrawingSurface(const SDL_Rect* rects, int count);
 void SdlFreeDrawingSurface();
+
+// The window's size asked of the X server, for knownWidth x knownHeight
+// (kit/backends/sdl_x11_window_size.cpp); 0 x 0 off X11.
+void SdlX11CheckWindowSize(SdlWindowState& state);
 
 // The X11 desktop beyond SDL (kit/backends/sdl_x11_desktop.cpp); empty,
 // false or nothing on Wayland and without Xlib.

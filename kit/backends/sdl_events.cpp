@@ -41,21 +41,27 @@ void SdlHandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             state.minimised = false;
             state.mustResend = true;
+            state.sizeUnsure = true;
             break;
         case SDL_WINDOWEVENT_SHOWN:
             state.hidden = false;
             state.mustResend = true;
+            state.sizeUnsure = true;
             break;
         case SDL_WINDOWEVENT_HIDDEN: state.hidden = true; break;
+        // The one event that comes when SDL misses a window's return from
+        // full screen to its own size.
         case SDL_WINDOWEVENT_EXPOSED:
             state.exposed = true;
             state.mustResend = true;
+            state.sizeUnsure = true;
             break;
         // Reported as an exposure too, so that a held game shows its frame
         // in the new size at once.
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             state.exposed = true;
             state.mustResend = true;
+            state.sizeUnsure = true;
             break;
         default: break;
     }
@@ -66,6 +72,8 @@ BackendEvents BackendPollEvents() {
     SDL_Event event;
     SdlControllersUpdate();
     while (state.window && SDL_PollEvent(&event)) SdlHandleEvent(event);
+    // One question to the X server for a round of such events, none else.
+    if (state.window && state.sizeUnsure && !state.inPixels) SdlX11CheckWindowSize(state);
     // Looked at after every round of events: which one says the output's
     // density changed differs between SDLs.
     if (state.window && state.inPixels && SdlFollowWaylandWindowSize(state.window)) {

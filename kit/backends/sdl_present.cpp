@@ -79,7 +79,14 @@ bool BackendPresent(const uint32_t* pixels, int width, int height, const KitRect
         LogLine("the window's surface cannot be locked (%s)", SDL_GetError());
         return false;
     }
-    const PictureLayout layout = LayoutInWindow(surface->w, surface->h, width, height);
+    // Laid out where it is seen: SDL's surface may be larger than the
+    // window (kit/backends/sdl_x11_window_size.cpp).
+    int shownWidth = surface->w, shownHeight = surface->h;
+    if (state.knownWidth > 0 && state.knownHeight > 0) {
+        shownWidth = std::min(shownWidth, state.knownWidth);
+        shownHeight = std::min(shownHeight, state.knownHeight);
+    }
+    const PictureLayout layout = LayoutInWindow(shownWidth, shownHeight, width, height);
     const KitRect frame{0, 0, width, height};
     SDL_Rect sent[kMaxDamageRects];
     int sending = 0;
