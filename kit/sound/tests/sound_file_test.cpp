@@ -18,10 +18,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -127,21 +127,30 @@ protected:
 // plays and opens again for a play.
 TEST_F(SoundFiles, TheDeviceOpensBesideTheStartPausesWhileNothingPlaysAndComesBackForAPlay) {
     ASSERT_TRUE(AwaitLine("audio open: SDL's dummy driver")) << Log();
-    std::smatch opened;
+    // Read by hand, not by std::regex, whose headers warn under the
+    // sanitizer build: the device's name may hold anything but a line end.
     const std::string log = Log();
-    ASSERT_TRUE(std::regex_search(
-        log, opened,
-        std::regex("audio open: SDL's dummy driver, [^\\r]*, ([0-9]+) Hz, 2 channels, ([0-9]+) "
-                   "frames a buffer \\(([0-9]+) ms\\); this driver plays into nothing: no sound "
-                   "is heard")))
-        << log;
-    const int rate = std::stoi(opened[1]), frames = std::stoi(opened[2]);
-    EXPECT_EQ(std::stoi(opened[3]), frames * 1000 / rate) << opened[0];
-    EXPECT_EQ(frames & (frames - 1), 0) << "not a power of two: " << opened[0];
-    EXPECT_GE(frames * 3 / 2, rate * 85 / 1000)
-        << "not the power of two nearest 85 ms: " << opened[0];
-    EXPECT_LT(frames * 3 / 4, rate * 85 / 1000)
-        << "not the power of two nearest 85 ms: " << opened[0];
+    const size_t from = log.find("audio open: SDL's dummy driver, ");
+    ASSERT_NE(from, std::string::npos) << log;
+    const size_t to = log.find_first_of("\r\n", from);
+    const std::string opened = log.substr(from, to - from);
+    const size_t hz = opened.find(" Hz, 2 channels, ");
+    const size_t comma = opened.rfind(", ", hz);
+    ASSERT_TRUE(hz != std::string::npos && comma != std::string::npos) << log;
+    int rate = 0, frames = 0, ms = 0, tail = 0;
+    ASSERT_EQ(
+        std::sscanf(opened.c_str() + comma, ", %d Hz, 2 channels, %d frames a buffer (%d ms)%n",
+                    &rate, &frames, &ms, &tail),
+        3)
+        << opened;
+    EXPECT_STREQ(opened.c_str() + comma + tail,
+                 "; this driver plays into nothing: no sound is heard")
+        << opened;
+    ASSERT_GT(rate, 0) << opened;
+    EXPECT_EQ(ms, frames * 1000 / rate) << opened;
+    EXPECT_EQ(frames & (frames - 1), 0) << "not a power of two: " << opened;
+    EXPECT_GE(frames * 3 / 2, rate * 85 / 1000) << "not the power of two nearest 85 ms: " << opened;
+    EXPECT_LT(frames * 3 / 4, rate * 85 / 1000) << "not the power of two nearest 85 ms: " << opened;
     ASSERT_TRUE(AwaitLine("sound paused: nothing plays")) << Log();
     const size_t paused = Log().find("sound paused");
     WriteAll("tune.wav", Encode(With([](Wave& w) { w.frames = 22050 / 2; })));
