@@ -185,6 +185,10 @@ int Start(int argc, char** argv) {
     if (blocked) sigprocmask(SIG_BLOCK, &quit, &before);
     const pid_t child = ::fork();
     if (child == 0) {
+        // As a launcher starts it: a script's background job (bash 5.3
+        // and later, even with a trap set) would hand SIGINT on ignored,
+        // which the game rightly keeps.
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
         ::execvp(argv[dash + 1], argv + dash + 1);
         std::_Exit(127);
     }

@@ -29,7 +29,9 @@ run() {
     local name=$1
     shift
     dir=$(game_dir "$name" "$root")
-    (cd "$dir" && exec "$velmora" >stderr.txt 2>&1) &
+    # A background job of a script may be handed SIGINT ignored (bash 5.3),
+    # which the game keeps: this one is started as a terminal starts it.
+    (cd "$dir" && exec env --default-signal=INT "$velmora" >stderr.txt 2>&1) &
     local game_pid=$!
     track_pid "$game_pid"
     local window
