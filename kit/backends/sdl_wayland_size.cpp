@@ -29,6 +29,19 @@ PointsLayout asked{1, 0, 0};
 double askedRatio = 1;
 int pictureWidth = 0, pictureHeight = 0;
 int refusedWidth = 0, refusedHeight = 0;
+bool toldNotKept = false;
+
+// SDL 3.4 may tell the size a compositor gave only after showing: a
+// shell that makes every window its own size is then learnt later.
+void TellIfNotKept(SDL_Window* window) {
+    if (toldNotKept) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w == asked.width && h == asked.height) return;
+    LogLine("the compositor does not keep the window at %dx%d points: it made it %dx%d",
+            asked.width, asked.height, w, h);
+    toldNotKept = true;
+}
 
 // The least and largest sizes, which a toplevel takes only once shown.
 void FixSize(SDL_Window* window) {
@@ -56,6 +69,7 @@ int SdlSizeWaylandWindow(SDL_Window* window, int width, int height) {
     pictureWidth = width;
     pictureHeight = height;
     refusedWidth = refusedHeight = 0;
+    toldNotKept = false;
     return layout.scale;
 }
 
@@ -66,11 +80,7 @@ void SdlHoldWaylandWindowSize(SDL_Window* window, int width, int height) {
     if (now.scale != asked.scale || now.width != asked.width || now.height != asked.height)
         SdlSizeWaylandWindow(window, width, height);
     FixSize(window);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w != asked.width || h != asked.height)
-        LogLine("the compositor does not keep the window at %dx%d points: it made it %dx%d",
-                asked.width, asked.height, w, h);
+    TellIfNotKept(window);
 }
 
 bool SdlFollowWaylandWindowSize(SDL_Window* window) {
@@ -82,7 +92,9 @@ bool SdlFollowWaylandWindowSize(SDL_Window* window) {
         (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0};
     SDL_GetWindowSize(window, &now.width, &now.height);
     switch (NextWaylandSizeStep(asked, now, refusedWidth, refusedHeight)) {
-        case WaylandSizeStep::kNone: return false;
+        case WaylandSizeStep::kNone:
+            if (now.fullscreenOrMaximised) TellIfNotKept(window);
+            return false;
         case WaylandSizeStep::kLayOutAgain:
             LogLine("the output's pixels to a point are now %g: the window laid out again", ratio);
             // Loosened first: SDL keeps a new size inside the old least

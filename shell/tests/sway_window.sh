@@ -68,6 +68,9 @@ export SWAYSOCK=$socket WAYLAND_DISPLAY=${lock%.lock}
 # keeps wtype's there (for 25 minutes, ended with the test).
 wtype -k Shift_L -s 1500000 &
 track_pid $!
+# A new window opens on the focused output, which sway 1.11 makes the
+# last one it found.
+swaymsg focus output HEADLESS-1 >/dev/null || fail "sway did not focus HEADLESS-1"
 
 # the_window: the game's window as sway sees it, "APP_ID FLOATING W H X Y",
 # its size and where its inside starts on the output, in points.
