@@ -38,8 +38,14 @@ extern "C" const char* __tsan_default_suppressions() {
         // mutex. The kit itself holds no lock there.
         "mutex:SdlControllersUpdate\n"
         // SDL's X11 video ends with XCloseDisplay, and Xlib destroys its
-        // display's lock while still holding it.
-        "mutex:libX11.so\n"
+        // display's lock while still holding it. Xlib's own calls are passed
+        // over rather than that one report: GCC 16's ThreadSanitizer keeps
+        // its report lock after a suppressed destroy of a locked mutex, and
+        // its exit then aborts as a nested bug with status 66.
+        "called_from_lib:libX11.so\n"
+        // So the display lock Xlib took is not seen, and its extensions'
+        // unlock (through Xlib, by a tail call) looks like theirs.
+        "mutex:libXext.so\n"
         // libpulse hands packets and memory blocks between its threads and the
         // server through atomics in shared memory (its shm channel). Its
         // locks stay watched: the kit's PulseAudio stream relies on the
