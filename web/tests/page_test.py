@@ -429,7 +429,7 @@ class Checks:
         try:
             self.wait_started(page)
             page.key("Escape", True)
-            status = page.wait_for("document.body.dataset.exitStatus", timeout=5)
+            status = page.wait_for("document.body && document.body.dataset.exitStatus", timeout=5)
             text = page.eval("document.getElementById('velmora-status').textContent")
             if status != "0" or "has ended" not in text or "Reload" not in text:
                 raise AssertionError(f"after Esc: status {status!r}, message {text!r}")
@@ -469,7 +469,7 @@ class Checks:
             self.wait_started(first)
             second = self.open()
             try:
-                second.wait_for("document.body.dataset.exitStatus", timeout=10)
+                second.wait_for("document.body && document.body.dataset.exitStatus", timeout=10)
                 text = second.eval("document.getElementById('velmora-status').textContent")
                 if "another tab" not in text:
                     raise AssertionError(f"the second copy says {text!r}")
