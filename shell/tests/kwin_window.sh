@@ -254,9 +254,10 @@ while read -r scale x11 points window; do
     seen=$(sed -n 's/.*velmora-window: //p' "$work/kwin-$scale.log" | tail -n 1)
     entry=$(echo "$seen" | cut -d'|' -f2)
     [ "$entry" = "$app_id" ] || fail "$name: KWin names the window's desktop entry '$entry', not $app_id ($seen)"
-    # The entry's Icon=velmora, as KWin's QIcon names it.
+    # The entry's Icon=velmora, as KWin 5's QIcon names it; KWin 6 shows the
+    # window's own 64 x 64 icon instead, where the window sends one.
     case $seen in
-        *'QIcon("velmora"'*) ;;
+        *'QIcon("velmora"'* | *'QIcon(availableSizes[normal,Off]=QList(QSize(64, 64))'*) ;;
         *) fail "$name: KWin shows no icon named velmora for the window ($seen)" ;;
     esac
     seen=${seen%%,availableSizes*}
